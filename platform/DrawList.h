@@ -1,0 +1,50 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace velun {
+
+enum class DrawKind { Sprite, Text };
+enum class TextAlign { Left, Center, Right };
+// How an interface image is cut by its fill amount (the question timer drains radially).
+enum class FillMode { None, Horizontal, Vertical, Radial };
+
+// One thing to draw. Sprites are a width x height rectangle centred on the object's
+// origin, mapped by its matrix; texts are centred the same way, one line per '\n'.
+struct DrawItem {
+    DrawKind kind = DrawKind::Sprite;
+    Mat4 transform;
+    float z = 0;  // world items only: a smaller z is in front
+    Color color;
+    // Sprite: a file stem under data/sprites/ ("avatar/body" is data/sprites/avatar/body.svg).
+    std::string sprite;
+    float width = 1, height = 1;
+    FillMode fillMode = FillMode::None;
+    float fill = 1;
+    // Text, already shaped; drawn left to right as it stands.
+    std::string text;
+    float fontSize = 1;  // line height in the item's units
+    TextAlign align = TextAlign::Center;
+    bool bold = false;
+};
+
+struct CameraView {
+    Vec3 position;
+    float rollDegrees = 0;
+    float orthoSize = 5;  // half the visible height in world units
+    Color background{0.5f, 0.8f, 1.0f, 1.0f};
+};
+
+// A frame as the renderer sees it: world items far to near, then interface items in
+// hierarchy order (later ones on top). Canvas units: origin at the centre, y up, the
+// reference size fitted into the screen.
+struct DrawFrame {
+    CameraView camera;
+    Vec2 canvasReference{1080, 1920};
+    std::vector<DrawItem> world;
+    std::vector<DrawItem> canvas;
+};
+
+}  // namespace velun

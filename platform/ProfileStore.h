@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace velun {
+
+// The persistent key-value store of the profile. Reads and writes go through an
+// in-memory copy; commit() writes every change since the last commit in one transaction.
+class ProfileStore {
+public:
+    using Value = std::variant<int, std::string>;
+
+    virtual ~ProfileStore() = default;
+    // An absent key (or one of the other kind) reads 0 or "".
+    virtual int getInt(std::string_view key) const = 0;
+    virtual std::string getString(std::string_view key) const = 0;
+    virtual bool hasKey(std::string_view key) const = 0;
+    virtual void setInt(std::string_view key, int value) = 0;
+    virtual void setString(std::string_view key, std::string_view value) = 0;
+    // True when nothing was pending or the transaction reached the disk. On failure the
+    // store on disk is left as it was and the pending writes stay pending.
+    virtual bool commit() = 0;
+    virtual bool hasPending() const = 0;
+    // Every key in key order, for dumps.
+    virtual std::vector<std::pair<std::string, Value>> all() const = 0;
+};
+
+}  // namespace velun

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs everything Velun needs on Debian 12 (run as root, or with sudo on PATH).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+
+packages=(
+  build-essential cmake ninja-build pkg-config git
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libfribidi-dev libcurl4-openssl-dev libsqlite3-dev sqlite3
+  nlohmann-json3-dev libcli11-dev libspdlog-dev libgtest-dev libgmock-dev
+  fonts-noto-core xvfb xauth ca-certificates python3
+)
+# npm fetches the font; a machine that already has one (outside apt) keeps it.
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The Vazirmatn face comes from npm into a cache outside the repository.
+cache="${VELUN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/velun}"
+fonts="$cache/fonts"
+if [ ! -f "$fonts/Vazirmatn-FD-Regular.ttf" ]; then
+  mkdir -p "$cache/npm" "$fonts"
+  if (cd "$cache/npm" && npm pack --silent vazirmatn@33.0.3 >/dev/null 2>&1); then
+    tar -xzf "$cache/npm"/vazirmatn-*.tgz -C "$cache/npm"
+    for face in Vazirmatn-Regular Vazirmatn-Bold Vazirmatn-FD-Regular Vazirmatn-FD-Bold; do
+      find "$cache/npm/package" -name "$face.ttf" | head -n 1 | xargs -I{} cp {} "$fonts/"
+    done
+  else
+    echo "setup: could not fetch the vazirmatn font; text falls back to Noto Sans Arabic" >&2
+  fi
+fi
+echo "setup: done (fonts in $fonts)"
