@@ -26,13 +26,16 @@ std::vector<FriBidiChar> decodeUtf8(std::string_view text) {
         unsigned char low = 0x80;
         unsigned char high = 0xBF;
         if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2, code = lead & 0x1F;
+            length = 2;
+            code = lead & 0x1F;
         } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3, code = lead & 0x0F;
+            length = 3;
+            code = lead & 0x0F;
             low = lead == 0xE0 ? 0xA0 : 0x80;   // no overlong forms
             high = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
         } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4, code = lead & 0x07;
+            length = 4;
+            code = lead & 0x07;
             low = lead == 0xF0 ? 0x90 : 0x80;
             high = lead == 0xF4 ? 0x8F : 0xBF;  // nothing above U+10FFFF
         }
@@ -43,8 +46,10 @@ std::vector<FriBidiChar> decodeUtf8(std::string_view text) {
                 break;
             }
             code = (code << 6) | (next & 0x3F);
-            low = 0x80, high = 0xBF;
-            ++i, ++taken;
+            low = 0x80;
+            high = 0xBF;
+            ++i;
+            ++taken;
         }
         out.push_back(length != 0 && taken == length ? code : replacement);
     }
