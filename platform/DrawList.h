@@ -48,3 +48,42 @@ struct DrawFrame {
 };
 
 }  // namespace velun
+
+namespace velun {
+
+// The one mapping between screen pixels, the world and the canvas, shared by drawing and input.
+struct ViewMapping {
+    float width = 540, height = 960;  // screen pixels
+    CameraView camera;
+    Vec2 canvasReference{1080, 1920};
+
+    float pixelsPerUnit() const { return height / (2.0f * camera.orthoSize); }
+    // Canvas units to pixels: the whole reference area stays visible, centred.
+    float canvasScale() const { return std::min(width / canvasReference.x, height / canvasReference.y); }
+
+    Vec2 worldToScreen(Vec3 world) const {
+        const float r = -camera.rollDegrees * kPi / 180.0f;
+        const float dx = world.x - camera.position.x, dy = world.y - camera.position.y;
+        const float vx = dx * std::cos(r) - dy * std::sin(r), vy = dx * std::sin(r) + dy * std::cos(r);
+        const float ppu = pixelsPerUnit();
+        return {width / 2 + vx * ppu, height / 2 - vy * ppu};
+    }
+    Vec3 screenToWorld(Vec2 screen) const {
+        const float ppu = pixelsPerUnit();
+        const float vx = (screen.x - width / 2) / ppu, vy = (height / 2 - screen.y) / ppu;
+        const float r = camera.rollDegrees * kPi / 180.0f;
+        return {camera.position.x + vx * std::cos(r) - vy * std::sin(r),
+                camera.position.y + vx * std::sin(r) + vy * std::cos(r), 0};
+    }
+    // Canvas items already carry the camera roll in their matrices.
+    Vec2 canvasToScreen(Vec2 c) const {
+        const float s = canvasScale();
+        return {width / 2 + c.x * s, height / 2 - c.y * s};
+    }
+    Vec2 screenToCanvas(Vec2 p) const {
+        const float s = canvasScale();
+        return {(p.x - width / 2) / s, (height / 2 - p.y) / s};
+    }
+};
+
+}  // namespace velun

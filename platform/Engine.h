@@ -1,0 +1,144 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Animation.h"
+#include "platform/ClassRegistry.h"
+#include "platform/DrawList.h"
+#include "platform/Object.h"
+#include "platform/Random.h"
+#include "platform/Services.h"
+#include "platform/Task.h"
+#include "platform/Window.h"
+
+namespace velun {
+
+class Button;
+class Camera;
+
+// The primary pointer as the game reads it in a frame.
+struct PointerState {
+    bool down = false;      // went down this frame
+    bool up = false;        // went up this frame
+    bool held = false;
+    bool overInterface = false;  // the press that is held (or began this frame) hit the interface
+    Vec2 screen;
+};
+
+// The frame loop and everything in it: the object tree, scenes, templates, sequences,
+// animators, input and the drawing data. One per run.
+class Engine {
+public:
+    Engine(Services services, std::string dataDir);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    ClassRegistry& classes() { return classes_; }
+    Services& services() { return services_; }
+    Random& random() { return random_; }
+    Scheduler& scheduler() { return scheduler_; }
+    const std::string& dataDir() const { return dataDir_; }
+
+    double time() const { return time_; }
+    float deltaTime() const { return deltaTime_; }
+    std::uint64_t frameCount() const { return frame_; }
+    // Longest frame time a stall may take.
+    static constexpr float kMaxDeltaTime = 0.1f;
+
+    // Objects.
+    Object* createObject(std::string name, Object* parent = nullptr);
+    // A copy of a tree with all its components; references inside the tree point into the copy.
+    Object* instantiate(const Object& source, Object* parent = nullptr);
+    Object* instantiate(const Object& source, Vec3 position, Object* parent = nullptr);
+    // Destroyed at the end of the frame, children with it.
+    void destroy(Object* object);
+    void destroy(Object* object, double delaySeconds);
+    const std::vector<std::unique_ptr<Object>>& roots() const { return roots_; }
+    std::vector<std::unique_ptr<Object>>& rootList() { return roots_; }
+    // "root/child/..." from the roots.
+    Object* find(std::string_view path) const;
+    Object* findWithTag(std::string_view tag) const;
+    std::vector<Object*> findAllWithTag(std::string_view tag) const;
+
+    // Scenes and data.
+    void loadScene(const std::string& name);  // at the end of this frame
+    bool loadSceneNow(const std::string& name, std::string& error);
+    const std::string& sceneName() const { return sceneName_; }
+    const std::string& lastError() const { return lastError_; }
+    // A template from data/templates/, loaded once; never active itself.
+    Object* templateNamed(const std::string& name, std::string& error);
+    std::shared_ptr<const AnimController> animController(const std::string& name, std::string& error);
+
+    // Frames.
+    void queuePointer(const PointerEvent& e) { pointerQueue_.push_back(e); }
+    void queueApp(AppEvent e) { appQueue_.push_back(e); }
+    void step(double dt);
+    const PointerState& pointer() const { return pointer_; }
+    Camera* mainCamera() const;
+    ViewMapping view() const;
+    DrawFrame drawFrame() const;
+    // Tells every live component that the application quits.
+    void notifyQuit();
+    bool hasFatalError() const { return fatal_; }
+
+    // Used by objects and components.
+    void activationChanged(Object& object, bool nowActive);
+    void wake(Component& component);
+    void queueStart(Component& component);
+
+    // A detached copy of a tree; `map` gets every source object and component with its copy.
+    std::unique_ptr<Object> cloneTree(const Object& source, std::map<const Living*, Living*>& map);
+
+private:
+    Object* adopt(std::unique_ptr<Object> object, Object* parent);
+    std::unique_ptr<Object> copyNodes(const Object& source, std::map<const Living*, Living*>& map);
+    void activate(Object& object);
+    void deactivate(Object& object);
+    void collect(std::vector<Component*>& out, Object& o, bool onlyEnabled) const;
+    void runStarts();
+    void handlePointer(const PointerEvent& e);
+    Button* hitButton(Vec2 screen) const;
+    Object* hitWorld(Vec2 screen) const;
+    void destroyNow(Object& object);
+    void sweepDestroyed();
+    void switchScene();
+    void forEachLive(const std::function<void(Component&)>& fn);
+    void forEachInterfaceObject(const std::function<void(const Object&, const Mat4&)>& fn) const;
+
+    Services services_;
+    std::string dataDir_;
+    ClassRegistry classes_;
+    Random random_;
+    Scheduler scheduler_;
+    double time_ = 0;
+    float deltaTime_ = 0;
+    std::uint64_t frame_ = 0;
+
+    std::vector<std::unique_ptr<Object>> roots_;
+    std::unique_ptr<Object> templateHolder_;
+    std::map<std::string, Object*> templates_;
+    std::map<std::string, std::shared_ptr<const AnimController>> controllers_;
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<Object>> destroyQueue_;
+    struct DelayedDestroy {
+        Ref<Object> target;
+        double due;
+    };
+    std::vector<DelayedDestroy> delayedDestroy_;
+    std::string sceneName_;
+    std::string nextScene_;
+    std::string lastError_;
+    bool fatal_ = false;
+
+    std::vector<PointerEvent> pointerQueue_;
+    std::vector<AppEvent> appQueue_;
+    PointerState pointer_;
+    Ref<Button> pressedButton_;
+    Ref<Object> pressedWorld_;
+};
+
+}  // namespace velun

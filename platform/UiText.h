@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/DrawList.h"
+
+namespace velun {
+
+class UiText : public Component {
+public:
+    std::string text;
+    float fontSize = 48;
+    Color color{0, 0, 0, 1};
+    TextAlign align = TextAlign::Center;
+    bool bold = false;
+};
+
+}  // namespace velun

@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/DrawList.h"
+
+namespace velun {
+
+// Text standing in the world (nicknames, scores, answers on the floor). Set shaped text.
+class WorldText : public Component {
+public:
+    std::string text;
+    float fontSize = 0.5f;
+    Color color{0, 0, 0, 1};
+    TextAlign align = TextAlign::Center;
+    bool bold = false;
+    float sortOffset = 0;
+};
+
+}  // namespace velun
