@@ -1,0 +1,60 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Audio.h"
+#include "platform/sound/SoundBank.h"
+
+namespace velun {
+
+// Audio without a device, for headless runs and tests: it keeps every play and knows the clips by their
+// recipe files. A clip plays for its recipe's duration on the clock (looping ones until stopped); without
+// a clock, time stands still and a clip plays until it is stopped.
+class RecordingAudio final : public Audio {
+public:
+    struct Play {
+        Voice voice;
+        std::string clip;
+        float volume;
+        bool loop;
+        double time;
+        bool found;  // whether the clip had a usable recipe
+    };
+
+    explicit RecordingAudio(std::filesystem::path soundsDirectory) : bank_(std::move(soundsDirectory)) {}
+    void setClock(std::function<double()> clock) { clock_ = std::move(clock); }
+
+    Voice openVoice() override;
+    void closeVoice(Voice voice) override;
+    bool hasClip(const std::string& clip) override;
+    void play(Voice voice, const std::string& clip, float volume, bool loop) override;
+    void stop(Voice voice) override;
+    void setVolume(Voice voice, float volume) override;
+    bool isPlaying(Voice voice) const override;
+
+    const std::vector<Play>& plays() const { return plays_; }
+    void clearPlays() { plays_.clear(); }
+    bool isOpen(Voice voice) const { return voices_.contains(voice); }
+    // The voice's volume now (0 for a voice that is not open).
+    float volume(Voice voice) const;
+
+private:
+    struct VoiceState {
+        float volume = 1;
+        bool playing = false;
+        bool loop = false;
+        double endTime = 0;
+    };
+    double now() const { return clock_ ? clock_() : 0; }
+
+    SoundBank bank_;
+    std::function<double()> clock_;
+    std::map<Voice, VoiceState> voices_;
+    Voice nextVoice_ = 0;
+    std::vector<Play> plays_;
+};
+
+}  // namespace velun

@@ -1,0 +1,86 @@
+#include "platform/mixer/MixerAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/Log.h"
+#include "tests/sound/TempFolder.h"
+
+namespace velun {
+namespace {
+
+// SDL's dummy driver plays into nothing at real-time speed, so the mixer runs as on a device.
+class MixerAudioTest : public testing::Test {
+protected:
+    MixerAudioTest() {
+        folder.write("tone.json", R"({"voices": [{"wave": "sine", "duration": 2, "freq": 440}]})");
+        folder.write("hum.json", R"({"loop": true, "voices": [{"wave": "triangle", "duration": 0.2, "freq": 110}]})");
+        log::setConsoleLevel("off");
+        log::setObserver([this](std::string_view level, std::string_view line) {
+            if (level == "warn") warnings.emplace_back(line);
+        });
+    }
+    ~MixerAudioTest() override {
+        log::setObserver(nullptr);
+        unsetenv("SDL_AUDIODRIVER");
+    }
+
+    test::TempFolder folder;
+    std::vector<std::string> warnings;
+};
+
+TEST_F(MixerAudioTest, PlaysAndStopsClipsOnTheDummyDevice) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    MixerAudio audio(folder.path());
+    ASSERT_TRUE(audio.hasDevice());
+    EXPECT_TRUE(audio.hasClip("tone"));
+    EXPECT_FALSE(audio.hasClip("nothing"));
+
+    const Audio::Voice effect = audio.openVoice();
+    const Audio::Voice music = audio.openVoice();
+    EXPECT_NE(effect, music);
+    audio.play(effect, "tone", 0.5f, false);
+    audio.play(music, "hum", 1, true);
+    EXPECT_TRUE(audio.isPlaying(effect));
+    EXPECT_TRUE(audio.isPlaying(music));
+    audio.setVolume(music, 0.1f);
+    audio.stop(effect);
+    EXPECT_FALSE(audio.isPlaying(effect));
+    EXPECT_TRUE(audio.isPlaying(music));
+
+    // A clip that does not exist cuts the voice off and plays nothing.
+    audio.play(music, "nothing", 1, false);
+    EXPECT_FALSE(audio.isPlaying(music));
+
+    audio.closeVoice(effect);
+    audio.play(effect, "tone", 1, false);
+    EXPECT_FALSE(audio.isPlaying(effect));
+    EXPECT_EQ(audio.openVoice(), effect);  // closed voices are reused
+}
+
+TEST_F(MixerAudioTest, OpensMoreVoicesThanTheMixerStartsWith) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    MixerAudio audio(folder.path());
+    ASSERT_TRUE(audio.hasDevice());
+    std::vector<Audio::Voice> voices;
+    for (int i = 0; i < 40; ++i) voices.push_back(audio.openVoice());
+    audio.play(voices.back(), "tone", 1, false);
+    EXPECT_TRUE(audio.isPlaying(voices.back()));
+}
+
+TEST_F(MixerAudioTest, WithoutADeviceItWarnsOnceAndStaysSilent) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    MixerAudio audio(folder.path());
+    EXPECT_FALSE(audio.hasDevice());
+    const Audio::Voice voice = audio.openVoice();
+    audio.play(voice, "tone", 1, false);
+    audio.play(voice, "tone", 1, false);
+    audio.setVolume(voice, 0.5f);
+    EXPECT_FALSE(audio.isPlaying(voice));
+    EXPECT_TRUE(audio.hasClip("tone"));
+    EXPECT_EQ(warnings.size(), 1u);
+}
+
+}  // namespace
+}  // namespace velun
