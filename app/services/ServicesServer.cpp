@@ -1,0 +1,65 @@
+#include "app/services/ServicesServer.h"
+
+#include <arpa/inet.h>
+
+#include <chrono>
+#include <httplib.h>
+
+#include "app/services/WorldTimeAnswer.h"
+#include "platform/Log.h"
+
+namespace velun {
+
+ServicesServer::ServicesServer(int remoteSetting) : server_(std::make_unique<httplib::Server>()) {
+    // One request a connection: an idle kept-alive client must not hold a worker thread.
+    server_->set_keep_alive_max_count(1);
+    server_->Get(kTimePath, [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(worldTimeAnswer(std::chrono::system_clock::now(), req.remote_addr),
+                        "application/json; charset=utf-8");
+    });
+    server_->Get(R"(/config/aiPossibility\.txt)",
+                 [remoteSetting](const httplib::Request&, httplib::Response& res) {
+                     res.set_content(std::to_string(remoteSetting) + "\n", "text/plain");
+                 });
+    server_->Get("/generate_204", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+    server_->Get("/", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("velun-services\n", "text/plain");
+    });
+    server_->set_logger([](const httplib::Request& req, const httplib::Response& res) {
+        log::info("services: " + req.method + " " + req.path + " " + std::to_string(res.status));
+    });
+}
+
+ServicesServer::~ServicesServer() { stop(); }
+
+bool ServicesServer::isLoopback(const std::string& host) {
+    if (host == "localhost") return true;
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+int ServicesServer::bind(const std::string& host, int port, std::string& error) {
+    if (!isLoopback(host)) {
+        error = "refusing to serve on " + host + ": only loopback addresses are allowed";
+        return 0;
+    }
+    if (port < 0 || port > 65535) {
+        error = "port out of range: " + std::to_string(port);
+        return 0;
+    }
+    const int bound = port == 0 ? server_->bind_to_any_port(host)
+                                : (server_->bind_to_port(host, port) ? port : -1);
+    if (bound <= 0) {
+        error = "cannot listen on " + host + ":" + std::to_string(port);
+        return 0;
+    }
+    return bound;
+}
+
+bool ServicesServer::run() { return server_->listen_after_bind(); }
+
+void ServicesServer::stop() { server_->stop(); }
+
+}  // namespace velun

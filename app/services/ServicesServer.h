@@ -1,0 +1,40 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace httplib {
+class Server;
+}
+
+namespace velun {
+
+// The loopback stand-in for the game's online services:
+//   GET /api/timezone/Asia/Tehran  the current Tehran time in the world-time service's JSON
+//   GET /config/aiPossibility.txt  the remote setting, one decimal integer and a line break
+//   GET / and GET /generate_204    success, for the internet check and the watchdog
+// Anything else is 404.
+class ServicesServer {
+public:
+    static constexpr const char* kTimePath = "/api/timezone/Asia/Tehran";
+    static constexpr const char* kRemoteSettingPath = "/config/aiPossibility.txt";
+
+    explicit ServicesServer(int remoteSetting);
+    ~ServicesServer();
+    ServicesServer(const ServicesServer&) = delete;
+    ServicesServer& operator=(const ServicesServer&) = delete;
+
+    // Only loopback addresses are served: these answers are for this machine alone.
+    static bool isLoopback(const std::string& host);
+
+    // Binds host:port (port 0 takes a free one) and returns the port, or 0 with error set.
+    int bind(const std::string& host, int port, std::string& error);
+    // Serves on the calling thread until stop(); false if it could not serve.
+    bool run();
+    // From any thread.
+    void stop();
+
+private:
+    std::unique_ptr<httplib::Server> server_;
+};
+
+}  // namespace velun
