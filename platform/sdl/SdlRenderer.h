@@ -1,0 +1,54 @@
+#pragma once
+#include <SDL2/SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/DrawList.h"
+#include "platform/sdl/FontSet.h"
+#include "platform/sdl/SpriteCache.h"
+#include "platform/sdl/TextCache.h"
+
+namespace velun {
+
+// Draws a frame on an SDL renderer (a window's, or a software one on a surface). Every item is
+// textured geometry mapped by its full matrix, so rotation, mirroring and tint come out exact.
+class SdlRenderer {
+public:
+    SdlRenderer(SDL_Renderer* renderer, std::string spritesDirectory, FontSet& fonts);
+
+    // Clears to the camera's background, draws the world far to near, then the canvas in order.
+    // Does not present.
+    void draw(const DrawFrame& frame);
+
+    // data/sprites of the source tree.
+    static std::string defaultSpritesDirectory();
+
+private:
+    // Screen pixels of a point: (a x + c y + tx, b x + d y + ty).
+    struct Affine {
+        float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+        SDL_FPoint apply(float x, float y) const { return {a * x + c * y + tx, b * x + d * y + ty}; }
+        Affine then(const Mat4& local) const;
+    };
+    static Affine worldView(float width, float height, const CameraView& camera);
+    static Affine canvasView(float width, float height, Vec2 reference);
+
+    void drawItem(const DrawItem& item, const Affine& view);
+    void drawSprite(const DrawItem& item, const Affine& toScreen);
+    void drawText(const DrawItem& item, const Affine& toScreen);
+    void addVertex(const Affine& toScreen, float x, float y, float u, float v, SDL_Color color);
+    void addQuad(const Affine& toScreen, SDL_FRect local, SDL_FRect uv, SDL_Color color);
+    void addRadial(const Affine& toScreen, float width, float height, float fill, SDL_Color color);
+    void flush(SDL_Texture* texture);
+
+    SDL_Renderer* renderer_;
+    FontSet& fonts_;
+    SpriteCache sprites_;
+    TextCache texts_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<size_t> order_;
+};
+
+}  // namespace velun

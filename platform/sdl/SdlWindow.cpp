@@ -1,0 +1,168 @@
+#include "platform/sdl/SdlWindow.h"
+
+#include "platform/Log.h"
+
+namespace velun {
+namespace {
+
+constexpr Uint32 subsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const SdlWindowOptions& options) {
+    if (SDL_InitSubSystem(subsystems) != 0) {
+        log::error(std::string("window: SDL video did not start: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, options.size.width, options.size.height,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        log::error(std::string("window: cannot open a window: ") + SDL_GetError());
+        SDL_QuitSubSystem(subsystems);
+        return nullptr;
+    }
+    const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
+    if (!renderer) {
+        log::warn(std::string("window: no accelerated renderer (") + SDL_GetError() +
+                  "); drawing in software");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | vsync);
+    }
+    if (!renderer) {
+        log::error(std::string("window: cannot make a renderer: ") + SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(subsystems);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlWindow>(new SdlWindow(window, renderer, options));
+}
+
+SdlWindow::SdlWindow(SDL_Window* window, SDL_Renderer* renderer, const SdlWindowOptions& options)
+    : window_(window),
+      renderer_(renderer),
+      spritesDirectory_(options.spritesDirectory.empty() ? SdlRenderer::defaultSpritesDirectory()
+                                                         : options.spritesDirectory),
+      fonts_(std::make_shared<FontSet>(FontSet::defaultFiles(
+          options.fontsDirectory.empty() ? FontSet::defaultDirectory() : options.fontsDirectory))) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    log::info(std::string("window: renderer ") + (info.name ? info.name : "?") + (vsync_ ? ", vsync" : ""));
+    SDL_SetWindowMinimumSize(window_, 90, 160);
+    drawer_ = std::make_unique<SdlRenderer>(renderer_, spritesDirectory_, *fonts_);
+    keepAwake(true);
+}
+
+SdlWindow::~SdlWindow() {
+    offscreen_.reset();
+    drawer_.reset();
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_EnableScreenSaver();
+    SDL_QuitSubSystem(subsystems);
+}
+
+ScreenSize SdlWindow::size() const {
+    ScreenSize s;
+    SDL_GetRendererOutputSize(renderer_, &s.width, &s.height);
+    return s;
+}
+
+void SdlWindow::keepAwake(bool on) {
+    if (on)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+}
+
+void SdlWindow::pollEvents(std::vector<PointerEvent>& pointer, std::vector<AppEvent>& app) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e, pointer, app);
+}
+
+PointerEvent SdlWindow::fromWindowPoint(PointerEvent::Type type, int x, int y) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const ScreenSize pixels = size();
+    const float sx = w > 0 ? static_cast<float>(pixels.width) / w : 1;
+    const float sy = h > 0 ? static_cast<float>(pixels.height) / h : 1;
+    return {type, x * sx, y * sy};
+}
+
+void SdlWindow::handle(const SDL_Event& e, std::vector<PointerEvent>& pointer, std::vector<AppEvent>& app) {
+    using Type = PointerEvent::Type;
+    switch (e.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+        app.push_back(AppEvent::Quit);
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        app.push_back(AppEvent::Paused);
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        app.push_back(AppEvent::Resumed);
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.windowID != SDL_GetWindowID(window_)) break;
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
+            minimised_ = true;
+            app.push_back(AppEvent::Paused);
+        } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && minimised_) {
+            // Restoring from maximised also sends this; only a minimised window was paused.
+            minimised_ = false;
+            app.push_back(AppEvent::Resumed);
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            app.push_back(AppEvent::FocusGained);
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            app.push_back(AppEvent::FocusLost);
+        }
+        break;
+    // Touches also arrive as made-up mouse events; the finger events carry them once.
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        pointer.push_back(
+            fromWindowPoint(e.type == SDL_MOUSEBUTTONDOWN ? Type::Down : Type::Up, e.button.x, e.button.y));
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        pointer.push_back(fromWindowPoint(Type::Move, e.motion.x, e.motion.y));
+        break;
+    // The first finger down is the primary pointer until it lifts; others are ignored.
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        if (e.type == SDL_FINGERDOWN && !fingerDown_) {
+            fingerDown_ = true;
+            finger_ = e.tfinger.fingerId;
+        } else if (!fingerDown_ || e.tfinger.fingerId != finger_ || e.type == SDL_FINGERDOWN) {
+            break;
+        }
+        const ScreenSize pixels = size();
+        const Type type = e.type == SDL_FINGERDOWN ? Type::Down
+                          : e.type == SDL_FINGERUP ? Type::Up
+                                                   : Type::Move;
+        pointer.push_back({type, e.tfinger.x * pixels.width, e.tfinger.y * pixels.height});
+        if (e.type == SDL_FINGERUP) fingerDown_ = false;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SdlWindow::present(const DrawFrame& frame) {
+    drawer_->draw(frame);
+    SDL_RenderPresent(renderer_);
+}
+
+bool SdlWindow::screenshot(const DrawFrame& frame, const std::string& pngPath) {
+    const ScreenSize s = size();
+    if (!offscreen_ || offscreen_->size().width != s.width || offscreen_->size().height != s.height)
+        offscreen_ = std::make_unique<OffscreenWindow>(s, spritesDirectory_, fonts_);
+    return offscreen_->screenshot(frame, pngPath);
+}
+
+}  // namespace velun

@@ -1,0 +1,55 @@
+#pragma once
+#include <SDL2/SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Window.h"
+#include "platform/sdl/FontSet.h"
+#include "platform/sdl/OffscreenWindow.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlWindowOptions.h"
+
+namespace velun {
+
+// The desktop window: resizable, vsync (SDL paces a software renderer the same way), the screen
+// kept awake while it is open. Minimising pauses the game and restoring resumes it; closing quits.
+class SdlWindow final : public Window {
+public:
+    // Null, with a log line, when no window can be made (no display, say).
+    static std::unique_ptr<SdlWindow> open(const SdlWindowOptions& options);
+    ~SdlWindow() override;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Drawable pixels, which a high-density display makes more than the window's size.
+    ScreenSize size() const override;
+    // Pointer positions are in the same pixels as size().
+    void pollEvents(std::vector<PointerEvent>& pointer, std::vector<AppEvent>& app) override;
+    void present(const DrawFrame& frame) override;
+    bool screenshot(const DrawFrame& frame, const std::string& pngPath) override;
+
+    void keepAwake(bool on);
+    bool hasVsync() const { return vsync_; }
+    bool accelerated() const { return accelerated_; }
+    SDL_Window* sdlWindow() const { return window_; }
+
+private:
+    SdlWindow(SDL_Window* window, SDL_Renderer* renderer, const SdlWindowOptions& options);
+    void handle(const SDL_Event& e, std::vector<PointerEvent>& pointer, std::vector<AppEvent>& app);
+    PointerEvent fromWindowPoint(PointerEvent::Type type, int x, int y) const;
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    std::string spritesDirectory_;
+    std::shared_ptr<FontSet> fonts_;
+    std::unique_ptr<SdlRenderer> drawer_;
+    std::unique_ptr<OffscreenWindow> offscreen_;
+    bool vsync_ = false, accelerated_ = false;
+    bool minimised_ = false;
+    SDL_FingerID finger_ = 0;
+    bool fingerDown_ = false;
+};
+
+}  // namespace velun

@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "platform/Lifecycle.h"
+
+namespace velun {
+
+struct SdlWindowOptions {
+    std::string title = "Velun";
+    ScreenSize size;  // a portrait phone shape by default
+    bool vsync = true;
+    std::string spritesDirectory;  // empty: data/sprites of the source tree
+    std::string fontsDirectory;    // empty: where the set-up script puts the fonts
+};
+
+// "WxH" as --window takes it, e.g. "540x960"; false (out unchanged) on anything else.
+bool parseWindowSize(std::string_view text, ScreenSize& out);
+
+}  // namespace velun
