@@ -63,7 +63,8 @@ bool isDamage(int code) {
 }
 
 std::string describe(sqlite3* db, int code) {
-    return std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(code)) + " (code " + std::to_string(code) + ")";
+    const char* message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    return std::string(message) + " (code " + std::to_string(code) + ")";
 }
 
 Problem failure(sqlite3* db, int code, std::string_view step) {
@@ -117,7 +118,9 @@ std::optional<Problem> inspect(sqlite3* db, bool& fresh) {
     std::string version;
     std::vector<std::string> objects;
     if (auto problem = singleValue(db, "PRAGMA user_version", version)) return problem;
-    if (auto problem = firstColumn(db, "SELECT type || ' ' || name FROM sqlite_master", objects)) return problem;
+    if (auto problem = firstColumn(db, "SELECT type || ' ' || name FROM sqlite_master", objects)) {
+        return problem;
+    }
     fresh = version == "0";
     if (fresh) {
         if (!objects.empty()) return Problem{true, "not a profile: it holds " + objects.front()};
@@ -126,7 +129,8 @@ std::optional<Problem> inspect(sqlite3* db, bool& fresh) {
     if (version != schemaVersion) return Problem{true, "unknown profile version " + version};
 
     std::vector<std::string> columns;
-    if (auto problem = firstColumn(db, "SELECT name FROM pragma_table_info('profile') ORDER BY cid", columns)) {
+    if (auto problem =
+            firstColumn(db, "SELECT name FROM pragma_table_info('profile') ORDER BY cid", columns)) {
         return problem;
     }
     if (columns != std::vector<std::string>{"key", "kind", "value"}) {
@@ -134,7 +138,8 @@ std::optional<Problem> inspect(sqlite3* db, bool& fresh) {
     }
     // A trigger would run on every write; a profile never has one.
     std::vector<std::string> extras;
-    if (auto problem = firstColumn(db, "SELECT name FROM sqlite_master WHERE type IN ('trigger', 'view')", extras)) {
+    if (auto problem =
+            firstColumn(db, "SELECT name FROM sqlite_master WHERE type IN ('trigger', 'view')", extras)) {
         return problem;
     }
     if (!extras.empty()) return Problem{true, "unexpected trigger or view " + extras.front()};
@@ -162,7 +167,8 @@ std::optional<Problem> readEntries(sqlite3* db, SqliteProfileStore::Entries& ent
             entries.emplace(std::move(key), static_cast<int>(value));
         } else if (kind == stringKind && type == SQLITE_TEXT) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
-            entries.emplace(std::move(key), std::string(text, static_cast<size_t>(sqlite3_column_bytes(row, 2))));
+            entries.emplace(std::move(key),
+                            std::string(text, static_cast<size_t>(sqlite3_column_bytes(row, 2))));
         } else {
             return Problem{true, "key " + key + " holds a value that is not of its kind"};
         }
@@ -174,8 +180,8 @@ std::optional<Problem> readEntries(sqlite3* db, SqliteProfileStore::Entries& ent
 std::optional<Problem> load(const std::string& path, Loaded& out) {
     sqlite3* raw = nullptr;
     // No SQLITE_OPEN_URI: the path is a file name, never a set of options.
-    const int rc = sqlite3_open_v2(path.c_str(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE, nullptr);
+    const int rc = sqlite3_open_v2(
+        path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE, nullptr);
     out.db.reset(raw);
     if (rc != SQLITE_OK) return failure(raw, rc, "open");
     sqlite3* db = raw;
@@ -255,10 +261,12 @@ SqliteProfileStore::~SqliteProfileStore() {
 
 SqliteProfileStore::Opened SqliteProfileStore::open(const fs::path& path) {
     auto memoryOnly = [] {
-        return Opened{std::unique_ptr<SqliteProfileStore>(new SqliteProfileStore(inMemory, nullptr, nullptr, {})), {}};
+        return Opened{
+            std::unique_ptr<SqliteProfileStore>(new SqliteProfileStore(inMemory, nullptr, nullptr, {})), {}};
     };
     auto made = [&](Loaded& loaded, fs::path aside) {
-        log::info("profile: opened " + path.string() + " (" + std::to_string(loaded.entries.size()) + " keys)");
+        log::info("profile: opened " + path.string() + " (" + std::to_string(loaded.entries.size()) +
+                  " keys)");
         return Opened{std::unique_ptr<SqliteProfileStore>(new SqliteProfileStore(
                           path, std::move(loaded.db), std::move(loaded.upsert), std::move(loaded.entries))),
                       std::move(aside)};
@@ -284,8 +292,9 @@ SqliteProfileStore::Opened SqliteProfileStore::open(const fs::path& path) {
     fs::path aside;
     if (problem->damaged && path != inMemory) aside = setAside(path, error);
     if (aside.empty()) {
-        log::error("profile: cannot open " + path.string() + " (" + problem->reason + (error.empty() ? "" : "; ") +
-                   error + "); the file is left as it is and this session's progress will not be saved");
+        log::error("profile: cannot open " + path.string() + " (" + problem->reason +
+                   (error.empty() ? "" : "; ") + error +
+                   "); the file is left as it is and this session's progress will not be saved");
         return memoryOnly();
     }
     log::warn("profile: " + path.string() + " is unusable (" + problem->reason + "); set aside as " +
@@ -329,7 +338,9 @@ bool SqliteProfileStore::hasKey(std::string_view key) const { return entries_.fi
 
 void SqliteProfileStore::setInt(std::string_view key, int value) { set(key, value); }
 
-void SqliteProfileStore::setString(std::string_view key, std::string_view value) { set(key, std::string(value)); }
+void SqliteProfileStore::setString(std::string_view key, std::string_view value) {
+    set(key, std::string(value));
+}
 
 void SqliteProfileStore::set(std::string_view key, Value value) {
     auto it = entries_.find(key);
@@ -360,8 +371,8 @@ bool SqliteProfileStore::commit() {
         // Once per run of failures: a full disk would otherwise log every frame.
         if (failedCommits_++ == 0) {
             log::error("profile: could not save " + std::to_string(pending_.size()) + " changed keys to " +
-                       path_.string() + " (" + error + "); the file keeps its last saved state and the changes "
-                       "stay pending");
+                       path_.string() + " (" + error +
+                       "); the file keeps its last saved state and the changes stay pending");
         }
         return false;
     }

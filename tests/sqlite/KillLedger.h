@@ -40,8 +40,9 @@ struct Ledger {
     // Empty when the ledger adds up.
     std::string problem() const {
         const std::string figures = " (start " + std::to_string(start) + ", coins " + std::to_string(coins) +
-                                    ", granted " + std::to_string(granted) + ", spent " + std::to_string(spent) +
-                                    ", owned skins' prices " + std::to_string(ownedPrices) + ")";
+                                    ", granted " + std::to_string(granted) + ", spent " +
+                                    std::to_string(spent) + ", owned skins' prices " +
+                                    std::to_string(ownedPrices) + ")";
         if (start != startCoins) return "the starting balance is gone" + figures;
         if (coins < 0) return "the balance is negative" + figures;
         if (coins != start + granted - spent) return "coins were lost or doubled" + figures;

@@ -1,7 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -25,19 +28,44 @@ using namespace kill_ledger;
 constexpr int workers = 4;
 // A worker starts over on a new file now and then, so the profile stays small.
 constexpr int trialsPerFile = 50;
-constexpr int longestRunUs = 20'000;
+// One trial in four kills the child while it starts and opens (and recovers) the profile; the others
+// once it is open, in the middle of its actions.
+constexpr int earlyKillOneIn = 4;
+constexpr int longestEarlyUs = 5'000;
+constexpr int longestRunUs = 10'000;
+constexpr int readyTimeoutMs = 10'000;
 
 unsigned fromEnvironment(const char* name, unsigned fallback) {
     const char* value = std::getenv(name);
     return value && *value ? static_cast<unsigned>(std::stoul(value)) : fallback;
 }
 
-pid_t spawn(std::vector<std::string> args) {
+struct Child {
+    pid_t pid = -1;
+    int output = -1;  // the read end of the child's standard output
+};
+
+Child spawn(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    pid_t pid = -1;
-    return posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    Child child;
+    if (posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) child.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    child.output = fds[0];
+    return child;
+}
+
+bool waitUntilReady(int output) {
+    pollfd ready{output, POLLIN, 0};
+    char byte = 0;
+    return poll(&ready, 1, readyTimeoutMs) == 1 && read(output, &byte, 1) == 1;
 }
 
 void startProfile(const fs::path& file) {
@@ -74,7 +102,6 @@ WorkerResult runWorker(int worker, int trials, unsigned seed) {
     const fs::path file = dir.path() / "profile.sqlite3";
     const fs::path copy = dir.path() / "check.sqlite3";
     std::mt19937 random(seed + 7919u * static_cast<unsigned>(worker));
-    std::uniform_int_distribution<int> runUs(0, longestRunUs);
     long long actions = 0;
     for (int trial = 0; trial < trials; ++trial) {
         if (trial % trialsPerFile == 0) {
@@ -82,21 +109,30 @@ WorkerResult runWorker(int worker, int trials, unsigned seed) {
             actions = 0;
         }
         const unsigned childSeed = random();
-        const int us = runUs(random);
+        const bool early = random() % earlyKillOneIn == 0;
+        const int us = std::uniform_int_distribution<int>(0, early ? longestEarlyUs : longestRunUs)(random);
         const std::string where = "worker " + std::to_string(worker) + " trial " + std::to_string(trial) +
-                                  " (child seed " + std::to_string(childSeed) + ", killed after " +
-                                  std::to_string(us) + " us): ";
-        const pid_t pid = spawn({VELUN_PROFILE_KILLER, file.string(), std::to_string(childSeed)});
-        if (pid < 0) {
+                                  " (child seed " + std::to_string(childSeed) + ", killed " +
+                                  std::to_string(us) + " us after " + (early ? "its start" : "opening") +
+                                  "): ";
+        const Child child = spawn({VELUN_PROFILE_KILLER, file.string(), std::to_string(childSeed)});
+        if (child.pid < 0) {
+            close(child.output);
             result.failure = where + "cannot start " VELUN_PROFILE_KILLER;
             return result;
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(us));
-        kill(pid, SIGKILL);
+        const bool ready = early || waitUntilReady(child.output);
+        if (ready) std::this_thread::sleep_for(std::chrono::microseconds(us));
+        kill(child.pid, SIGKILL);
         int status = 0;
-        waitpid(pid, &status, 0);
+        waitpid(child.pid, &status, 0);
+        close(child.output);
         if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) {
             result.failure = where + "the child ended by itself with status " + std::to_string(status);
+            return result;
+        }
+        if (!ready) {
+            result.failure = where + "the child did not open the profile in time";
             return result;
         }
         Ledger ledger;
@@ -135,7 +171,7 @@ TEST(ProfileKillTest, EveryActionIsWholeOrAbsentWhereverTheProcessIsKilled) {
         progressed += result.progressed;
     }
     std::cout << "kill test: " << progressed << " of " << trials << " trials committed at least one action\n";
-    EXPECT_GT(progressed, 0) << "the child never got to commit: the test proves nothing";
+    EXPECT_GE(progressed, trials / 10) << "the child hardly got to commit: the test proves little";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Plays purchases and grants on a profile until it is killed: each action is one frame's writes and
-// one commit. Usage: velun_profile_killer PROFILE SEED. Exits non-zero only when something is wrong.
+// one commit. Usage: velun_profile_killer PROFILE SEED. Writes one byte to standard output once the
+// profile is open; exits (non-zero) only when something is wrong.
 #include <cstdio>
 #include <random>
 #include <string>
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ledger at open: %s\n", problem.c_str());
         return 4;
     }
+
+    std::fputc('.', stdout);
+    std::fflush(stdout);
 
     std::mt19937 random(static_cast<unsigned>(std::stoul(argv[2])));
     std::uniform_int_distribution<int> skins(1, skinCount);

@@ -222,8 +222,8 @@ TEST_F(SqliteProfileStoreTest, AFileHeldByAnotherWriterIsLeftAloneAndTheSessionR
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(file().c_str(), &raw), SQLITE_OK);
     std::unique_ptr<sqlite3, decltype(&sqlite3_close)> holder(raw, sqlite3_close);
-    ASSERT_EQ(sqlite3_exec(raw, "PRAGMA locking_mode = EXCLUSIVE; UPDATE profile SET value = 61", nullptr, nullptr,
-                           nullptr),
+    ASSERT_EQ(sqlite3_exec(raw, "PRAGMA locking_mode = EXCLUSIVE; UPDATE profile SET value = 61", nullptr,
+                           nullptr, nullptr),
               SQLITE_OK);
 
     auto opened = SqliteProfileStore::open(file());
@@ -241,6 +241,8 @@ struct Damage {
     const char* name;
     std::function<void(const fs::path& file)> make;
 };
+
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
 
 void writeProfile(const fs::path& file, int keys) {
     auto opened = SqliteProfileStore::open(file);
@@ -262,7 +264,9 @@ const Damage damages[] = {
          fs::resize_file(file, fs::file_size(file) / 3);
      }},
     {"ForeignDatabase",
-     [](const fs::path& file) { test::execute(file, "CREATE TABLE scores (name TEXT); INSERT INTO scores VALUES ('a')"); }},
+     [](const fs::path& file) {
+         test::execute(file, "CREATE TABLE scores (name TEXT); INSERT INTO scores VALUES ('a')");
+     }},
     {"WrongColumns",
      [](const fs::path& file) {
          test::execute(file, "CREATE TABLE profile (name TEXT, amount INTEGER); PRAGMA user_version = 1");
