@@ -14,8 +14,19 @@ namespace velun {
 namespace {
 
 constexpr int initialChannels = 16;
+// Clips at least this long are made on a worker thread; shorter ones take well under a millisecond.
+constexpr double backgroundSeconds = 4;
 
-int mixerVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int mixerVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+// A WAV image lets the mixer convert to whatever format the device opened with.
+Mix_Chunk* load(const std::string& clip, const std::vector<std::uint8_t>& wav) {
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    if (!chunk) log::error("audio: \"" + clip + "\" could not be loaded (" + Mix_GetError() + ")");
+    return chunk;
+}
 
 }  // namespace
 
@@ -35,6 +46,7 @@ MixerAudio::MixerAudio(std::filesystem::path soundsDirectory) : bank_(std::move(
 }
 
 MixerAudio::~MixerAudio() {
+    workers_.clear();  // joins them
     if (!open_) return;
     Mix_HaltChannel(-1);
     for (auto& [clip, chunk] : chunks_) {
@@ -44,57 +56,109 @@ MixerAudio::~MixerAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+bool MixerAudio::isReady(const std::string& clip) const {
+    std::lock_guard lock(mutex_);
+    auto found = chunks_.find(clip);
+    return found != chunks_.end() && found->second != nullptr;
+}
+
 Audio::Voice MixerAudio::openVoice() {
+    std::lock_guard lock(mutex_);
     auto free = std::find(voiceInUse_.begin(), voiceInUse_.end(), false);
     const auto voice = static_cast<Voice>(free - voiceInUse_.begin());
-    if (free == voiceInUse_.end()) voiceInUse_.push_back(true);
-    else *free = true;
+    if (free == voiceInUse_.end())
+        voiceInUse_.push_back(true);
+    else
+        *free = true;
     if (open_ && voice >= Mix_AllocateChannels(-1)) Mix_AllocateChannels(2 * (voice + 1));
     return voice;
 }
 
 void MixerAudio::closeVoice(Voice voice) {
+    std::lock_guard lock(mutex_);
     if (!isOpenVoice(voice)) return;
     if (open_) Mix_HaltChannel(voice);
+    waiting_.erase(voice);
     voiceInUse_[voice] = false;
 }
 
-bool MixerAudio::hasClip(const std::string& clip) { return bank_.has(clip); }
+bool MixerAudio::hasClip(const std::string& clip) {
+    std::lock_guard lock(mutex_);
+    return bank_.has(clip);
+}
 
 void MixerAudio::play(Voice voice, const std::string& clip, float volume, bool loop) {
+    std::lock_guard lock(mutex_);
     if (!open_ || !isOpenVoice(voice)) return;
     Mix_HaltChannel(voice);
-    Mix_Chunk* sound = chunk(clip);
-    if (!sound) return;
+    waiting_.erase(voice);
+    if (auto made = chunks_.find(clip); made != chunks_.end()) {
+        if (made->second) start(voice, made->second, clip, volume, loop);
+        return;
+    }
+    if (rendering_.contains(clip)) {
+        waiting_[voice] = {clip, volume, loop};
+        return;
+    }
+    const SoundRecipe* recipe = bank_.recipe(clip);
+    if (!recipe) {
+        chunks_[clip] = nullptr;
+        return;
+    }
+    if (recipe->duration() < backgroundSeconds) {
+        Mix_Chunk* chunk = chunks_[clip] = load(clip, encodeWav(SoundSynth::render(*recipe)));
+        if (chunk) start(voice, chunk, clip, volume, loop);
+        return;
+    }
+    rendering_.insert(clip);
+    waiting_[voice] = {clip, volume, loop};
+    workers_.emplace_back([this, clip, recipe = *recipe] {
+        const std::vector<std::uint8_t> wav = encodeWav(SoundSynth::render(recipe));
+        std::lock_guard lock(mutex_);
+        finish(clip, load(clip, wav));
+    });
+}
+
+void MixerAudio::finish(const std::string& clip, Mix_Chunk* chunk) {
+    chunks_[clip] = chunk;
+    rendering_.erase(clip);
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        if (it->second.clip != clip) {
+            ++it;
+            continue;
+        }
+        if (chunk) start(it->first, chunk, clip, it->second.volume, it->second.loop);
+        it = waiting_.erase(it);
+    }
+}
+
+void MixerAudio::start(Voice voice, Mix_Chunk* chunk, const std::string& clip, float volume, bool loop) {
     Mix_Volume(voice, mixerVolume(volume));
-    if (Mix_PlayChannel(voice, sound, loop ? -1 : 0) < 0)
+    if (Mix_PlayChannel(voice, chunk, loop ? -1 : 0) < 0)
         log::warn("audio: \"" + clip + "\" did not play (" + Mix_GetError() + ")");
 }
 
 void MixerAudio::stop(Voice voice) {
-    if (open_ && isOpenVoice(voice)) Mix_HaltChannel(voice);
+    std::lock_guard lock(mutex_);
+    if (!open_ || !isOpenVoice(voice)) return;
+    Mix_HaltChannel(voice);
+    waiting_.erase(voice);
 }
 
 void MixerAudio::setVolume(Voice voice, float volume) {
-    if (open_ && isOpenVoice(voice)) Mix_Volume(voice, mixerVolume(volume));
+    std::lock_guard lock(mutex_);
+    if (!open_ || !isOpenVoice(voice)) return;
+    Mix_Volume(voice, mixerVolume(volume));
+    if (auto it = waiting_.find(voice); it != waiting_.end()) it->second.volume = volume;
 }
 
-bool MixerAudio::isPlaying(Voice voice) const { return open_ && isOpenVoice(voice) && Mix_Playing(voice) != 0; }
+bool MixerAudio::isPlaying(Voice voice) const {
+    std::lock_guard lock(mutex_);
+    return open_ && isOpenVoice(voice) && (waiting_.contains(voice) || Mix_Playing(voice) != 0);
+}
 
 bool MixerAudio::isOpenVoice(Voice voice) const {
     return voice >= 0 && static_cast<std::size_t>(voice) < voiceInUse_.size() && voiceInUse_[voice];
-}
-
-Mix_Chunk* MixerAudio::chunk(const std::string& clip) {
-    if (auto found = chunks_.find(clip); found != chunks_.end()) return found->second;
-    Mix_Chunk*& made = chunks_[clip];
-    const SoundRecipe* recipe = bank_.recipe(clip);
-    if (!recipe) return nullptr;
-    // A WAV image lets the mixer convert to whatever format the device opened with.
-    const std::vector<std::uint8_t> wav = encodeWav(SoundSynth::render(*recipe));
-    made = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
-    if (!made) log::error("audio: \"" + clip + "\" could not be loaded (" + Mix_GetError() + ")");
-    return made;
 }
 
 }  // namespace velun

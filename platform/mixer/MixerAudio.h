@@ -1,7 +1,10 @@
 #pragma once
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Audio.h"
@@ -12,7 +15,9 @@ struct Mix_Chunk;
 namespace velun {
 
 // Audio through SDL2_mixer; a voice is a mixer channel. Each clip is synthesised the first time it is
-// played. Without a usable sound device it logs once and stays silent: voices open, nothing plays.
+// played: short ones at once, long ones (the music) on a worker thread so that no frame waits for them;
+// their voice starts when the clip is ready and counts as playing meanwhile. Without a usable sound
+// device it logs once and stays silent: voices open, nothing plays.
 class MixerAudio final : public Audio {
 public:
     explicit MixerAudio(std::filesystem::path soundsDirectory);
@@ -21,6 +26,8 @@ public:
     MixerAudio& operator=(const MixerAudio&) = delete;
 
     bool hasDevice() const { return open_; }
+    // Whether the clip has been synthesised and loaded.
+    bool isReady(const std::string& clip) const;
 
     Voice openVoice() override;
     void closeVoice(Voice voice) override;
@@ -31,13 +38,24 @@ public:
     bool isPlaying(Voice voice) const override;
 
 private:
+    struct Waiting {
+        std::string clip;
+        float volume;
+        bool loop;
+    };
     bool isOpenVoice(Voice voice) const;
-    Mix_Chunk* chunk(const std::string& clip);
+    void start(Voice voice, Mix_Chunk* chunk, const std::string& clip, float volume, bool loop);
+    void finish(const std::string& clip, Mix_Chunk* chunk);
 
     SoundBank bank_;
     bool open_ = false;
+    // Guards everything below and every mixer call, which worker threads make too.
+    mutable std::mutex mutex_;
     std::vector<bool> voiceInUse_;
     std::map<std::string, Mix_Chunk*> chunks_;  // nullptr: the clip could not be made
+    std::set<std::string> rendering_;
+    std::map<Voice, Waiting> waiting_;  // voices whose clip is still being made
+    std::vector<std::jthread> workers_;
 };
 
 }  // namespace velun

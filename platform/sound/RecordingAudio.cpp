@@ -29,7 +29,8 @@ void RecordingAudio::stop(Voice voice) {
 }
 
 void RecordingAudio::setVolume(Voice voice, float volume) {
-    if (auto it = voices_.find(voice); it != voices_.end()) it->second.volume = std::clamp(volume, 0.0f, 1.0f);
+    if (auto it = voices_.find(voice); it != voices_.end())
+        it->second.volume = std::clamp(volume, 0.0f, 1.0f);
 }
 
 bool RecordingAudio::isPlaying(Voice voice) const {

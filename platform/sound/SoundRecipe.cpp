@@ -199,6 +199,14 @@ SoundVoice parseVoice(const Node& node) {
     return voice;
 }
 
+// One string, or an array of strings (one per line of music) read as one.
+std::string notesText(const Node& node) {
+    if (!node.json().is_array()) return node.string();
+    std::string text;
+    for (std::size_t i = 0; i < node.json().size(); ++i) text += node.index(i).string() + " ";
+    return text;
+}
+
 // "C5 E5:0.5 R C4+E4+G4:2 |": notes, rests and chords with lengths in beats; bars are ignored. Noise
 // takes "x" for a hit. A gate above 1 lets notes ring into the next ones.
 void parseMelody(const Node& node, std::vector<SoundVoice>& voices) {
@@ -207,7 +215,7 @@ void parseMelody(const Node& node, std::vector<SoundVoice>& voices) {
     parseTimbre(node, timbre);
     if (!node.has("notes")) node.fail("missing \"notes\"");
     if (!node.has("tempo")) node.fail("missing \"tempo\"");
-    const double beatSeconds = 60 / node.key("tempo").positive(1000);
+    const double beatSeconds = 60 / node.key("tempo").positive(5000);
     const double step = node.has("step") ? node.key("step").positive(64) : 1;
     const double gate = node.has("gate") ? node.key("gate").positive(4) : 0.9;
     int repeat = 1;
@@ -224,7 +232,7 @@ void parseMelody(const Node& node, std::vector<SoundVoice>& voices) {
     };
     const bool noise = timbre.wave == Waveform::Noise;
     const Node notesNode = node.key("notes");
-    std::istringstream tokens(notesNode.string());
+    std::istringstream tokens(notesText(notesNode));
     std::vector<Step> steps;
     std::string token;
     while (tokens >> token) {
@@ -250,7 +258,8 @@ void parseMelody(const Node& node, std::vector<SoundVoice>& voices) {
                 if (!frequency) notesNode.fail(where + "\"" + name + "\" is not a note or R");
                 s.frequencies.push_back(*frequency);
             }
-            if (s.frequencies.empty() || pitch.back() == '+') notesNode.fail(where + "a chord joins notes with +");
+            if (s.frequencies.empty() || pitch.back() == '+')
+                notesNode.fail(where + "a chord joins notes with +");
         }
         steps.push_back(std::move(s));
     }

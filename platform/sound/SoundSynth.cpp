@@ -46,20 +46,35 @@ double polyBlep(double phase, double step) {
     return 0;
 }
 
+// sin(2π phase) for phase in [0, 1): a Taylor series on [-π/2, π/2], far finer than 16-bit samples.
+double sine(double phase) {
+    double x = twoPi * (phase < 0.5 ? phase : phase - 1);
+    if (x > std::numbers::pi / 2)
+        x = std::numbers::pi - x;
+    else if (x < -std::numbers::pi / 2)
+        x = -std::numbers::pi - x;
+    const double x2 = x * x;
+    return x * (1 + x2 * (-1.0 / 6 + x2 * (1.0 / 120 + x2 * (-1.0 / 5040 +
+                                                             x2 * (1.0 / 362880 + x2 * (-1.0 / 39916800))))));
+}
+
 double oscillator(Waveform wave, double phase, double step, double duty) {
     switch (wave) {
-        case Waveform::Sine: return std::sin(twoPi * phase);
+        case Waveform::Sine:
+            return sine(phase);
         case Waveform::Triangle: {
-            const double shifted = phase + 0.25 - std::floor(phase + 0.25);
+            const double shifted = phase < 0.75 ? phase + 0.25 : phase - 0.75;
             return 1 - 4 * std::abs(shifted - 0.5);
         }
-        case Waveform::Saw: return 2 * phase - 1 - polyBlep(phase, step);
+        case Waveform::Saw:
+            return 2 * phase - 1 - polyBlep(phase, step);
         case Waveform::Square: {
-            const double fall = phase + 1 - duty - std::floor(phase + 1 - duty);
+            const double fall = phase < duty ? phase + 1 - duty : phase - duty;
             const double level = (phase < duty ? 1.0 : -1.0) + polyBlep(phase, step) - polyBlep(fall, step);
             return level - (2 * duty - 1);
         }
-        case Waveform::Noise: return 0;
+        case Waveform::Noise:
+            return 0;
     }
     return 0;
 }
@@ -94,34 +109,54 @@ private:
     double release_ = 0;
 };
 
-double sweepAt(const Sweep& sweep, double progress) {
-    if (sweep.from == sweep.to) return sweep.from;
-    return sweep.from * std::pow(sweep.to / sweep.from, progress);
-}
+// An exponential sweep, one multiplication a sample.
+class Glide {
+public:
+    Glide(const Sweep& sweep, std::size_t samples)
+        : value_(sweep.from),
+          factor_(sweep.from == sweep.to
+                      ? 1
+                      : std::pow(sweep.to / sweep.from, 1.0 / std::max<std::size_t>(samples, 1))) {}
+    double value() const { return value_; }
+    bool moving() const { return factor_ != 1; }
+    void advance() { value_ *= factor_; }
+
+private:
+    double value_;
+    double factor_;
+};
 
 // Two one-pole stages; for noise, the gain keeps the loudness even as the cut-off moves.
 class LowPass {
 public:
     explicit LowPass(bool compensate) : compensate_(compensate) {}
-    double process(double x, double cutoff) {
-        const double a = 1 - std::exp(-twoPi * cutoff / rate);
-        first_ += a * (x - first_);
-        second_ += a * (first_ - second_);
-        if (!compensate_) return second_;
-        return second_ * std::max(1.0, std::sqrt(nyquist / (std::numbers::pi / 4 * cutoff)));
+    void setCutoff(double cutoff) {
+        coefficient_ = 1 - std::exp(-twoPi * cutoff / rate);
+        gain_ = compensate_ ? std::max(1.0, std::sqrt(nyquist / (std::numbers::pi / 4 * cutoff))) : 1;
+    }
+    double process(double x) {
+        first_ += coefficient_ * (x - first_);
+        second_ += coefficient_ * (first_ - second_);
+        return second_ * gain_;
     }
 
 private:
     bool compensate_;
+    double coefficient_ = 1;
+    double gain_ = 1;
     double first_ = 0;
     double second_ = 0;
 };
+
+// A moving cut-off is recomputed every few samples; it moves too little in between to hear.
+constexpr std::size_t cutoffInterval = 16;
 
 void renderVoice(const SoundVoice& voice, std::uint32_t seed, std::vector<float>& left,
                  std::vector<float>& right) {
     const auto first = static_cast<std::size_t>(std::lround(voice.start * rate));
     if (first >= left.size()) return;
-    const auto count = std::min(static_cast<std::size_t>(std::lround(voice.duration * rate)), left.size() - first);
+    const auto length = static_cast<std::size_t>(std::lround(voice.duration * rate));
+    const auto count = std::min(length, left.size() - first);
 
     struct Oscillator {
         double ratio;
@@ -133,41 +168,54 @@ void renderVoice(const SoundVoice& voice, std::uint32_t seed, std::vector<float>
 
     const EnvelopeShape envelope(voice.envelope, voice.duration);
     NoiseSource noise(seed);
+    Glide frequency(voice.frequency, length);
+    Glide cutoff(voice.lowpass.value_or(Sweep{1, 1}), length);
     LowPass lowpass(voice.wave == Waveform::Noise);
+    lowpass.setCutoff(cutoff.value());
     double highpassState = 0;
     const double highpassCoefficient = voice.highpass ? 1 - std::exp(-twoPi * *voice.highpass / rate) : 0;
     const double leftGain = std::min(1.0, 1 - voice.pan);
     const double rightGain = std::min(1.0, 1 + voice.pan);
+    const double vibratoStep = voice.vibrato ? voice.vibrato->rate / rate : 0;
+    double vibratoPhase = 0;
 
     for (std::size_t k = 0; k < count; ++k) {
-        const double t = k / rate;
-        const double progress = t / voice.duration;
         double x = 0;
         if (voice.wave == Waveform::Noise) {
             x = noise.next();
         } else {
-            double frequency = sweepAt(voice.frequency, progress);
-            if (voice.vibrato)
-                frequency *= std::exp2(voice.vibrato->depth / 12 * std::sin(twoPi * voice.vibrato->rate * t));
+            double hertz = frequency.value();
+            if (voice.vibrato) {
+                hertz *= std::exp2(voice.vibrato->depth / 12 * sine(vibratoPhase));
+                vibratoPhase += vibratoStep;
+                vibratoPhase -= std::floor(vibratoPhase);
+            }
             for (Oscillator& o : oscillators) {
-                const double step = frequency * o.ratio / rate;
+                const double step = hertz * o.ratio / rate;
                 if (step < 0.5) x += o.volume * oscillator(voice.wave, o.phase, step, voice.duty);
                 o.phase += step;
                 o.phase -= std::floor(o.phase);
             }
+            frequency.advance();
         }
-        if (voice.lowpass) x = lowpass.process(x, sweepAt(*voice.lowpass, progress));
+        if (voice.lowpass) {
+            if (cutoff.moving() && k % cutoffInterval == 0) lowpass.setCutoff(cutoff.value());
+            x = lowpass.process(x);
+            cutoff.advance();
+        }
         if (voice.highpass) {
             highpassState += highpassCoefficient * (x - highpassState);
             x -= highpassState;
         }
-        const double sample = x * envelope.level(t) * voice.volume;
+        const double sample = x * envelope.level(k / rate) * voice.volume;
         left[first + k] += static_cast<float>(sample * leftGain);
         right[first + k] += static_cast<float>(sample * rightGain);
     }
 }
 
-std::int16_t toSample(double x) { return static_cast<std::int16_t>(std::lround(std::clamp(x, -1.0, 1.0) * 32767)); }
+std::int16_t toSample(double x) {
+    return static_cast<std::int16_t>(std::lround(std::clamp(x, -1.0, 1.0) * 32767));
+}
 
 }  // namespace
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/Log.h"
 #include "tests/sound/TempFolder.h"
@@ -15,7 +17,10 @@ class MixerAudioTest : public testing::Test {
 protected:
     MixerAudioTest() {
         folder.write("tone.json", R"({"voices": [{"wave": "sine", "duration": 2, "freq": 440}]})");
-        folder.write("hum.json", R"({"loop": true, "voices": [{"wave": "triangle", "duration": 0.2, "freq": 110}]})");
+        folder.write("hum.json",
+                     R"({"loop": true, "voices": [{"wave": "triangle", "duration": 0.2, "freq": 110}]})");
+        folder.write("song.json",
+                     R"({"loop": true, "voices": [{"wave": "triangle", "duration": 8, "freq": 220}]})");
         log::setConsoleLevel("off");
         log::setObserver([this](std::string_view level, std::string_view line) {
             if (level == "warn") warnings.emplace_back(line);
@@ -24,6 +29,13 @@ protected:
     ~MixerAudioTest() override {
         log::setObserver(nullptr);
         unsetenv("SDL_AUDIODRIVER");
+    }
+
+    // The worker that makes a long clip has no deadline; this only bounds a broken run.
+    static bool waitUntilReady(const MixerAudio& audio, const std::string& clip) {
+        for (int i = 0; i < 3000 && !audio.isReady(clip); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return audio.isReady(clip);
     }
 
     test::TempFolder folder;
@@ -67,6 +79,31 @@ TEST_F(MixerAudioTest, OpensMoreVoicesThanTheMixerStartsWith) {
     for (int i = 0; i < 40; ++i) voices.push_back(audio.openVoice());
     audio.play(voices.back(), "tone", 1, false);
     EXPECT_TRUE(audio.isPlaying(voices.back()));
+}
+
+TEST_F(MixerAudioTest, LongClipsAreMadeAsideAndStartWhenReady) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    MixerAudio audio(folder.path());
+    ASSERT_TRUE(audio.hasDevice());
+    const Audio::Voice music = audio.openVoice();
+    const Audio::Voice stopped = audio.openVoice();
+    audio.play(music, "song", 0.8f, true);
+    audio.play(stopped, "song", 0.8f, true);
+    EXPECT_TRUE(audio.isPlaying(music));  // waiting counts as playing
+    audio.stop(stopped);
+    EXPECT_FALSE(audio.isPlaying(stopped));
+
+    ASSERT_TRUE(waitUntilReady(audio, "song"));
+    EXPECT_TRUE(audio.isPlaying(music));
+    EXPECT_FALSE(audio.isPlaying(stopped));  // a stop before the clip was ready still holds
+    audio.stop(music);
+    EXPECT_FALSE(audio.isPlaying(music));
+}
+
+TEST_F(MixerAudioTest, ClosingWhileALongClipIsBeingMadeIsSafe) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    MixerAudio audio(folder.path());
+    audio.play(audio.openVoice(), "song", 1, true);
 }
 
 TEST_F(MixerAudioTest, WithoutADeviceItWarnsOnceAndStaysSilent) {

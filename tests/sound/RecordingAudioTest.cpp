@@ -13,7 +13,8 @@ protected:
     RecordingAudioTest() {
         log::setConsoleLevel("off");
         folder.write("beep.json", R"({"voices": [{"wave": "sine", "duration": 0.5, "freq": 440}]})");
-        folder.write("song.json", R"({"loop": true, "voices": [{"wave": "sine", "duration": 2, "freq": 220}]})");
+        folder.write("song.json",
+                     R"({"loop": true, "voices": [{"wave": "sine", "duration": 2, "freq": 220}]})");
         audio.setClock([this] { return now; });
     }
 

@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
             power += static_cast<double>(s) * s;
         }
         const double rms = pcm.samples.empty() ? 0 : std::sqrt(power / pcm.samples.size()) / 32767;
-        const auto out = std::filesystem::path(outDir) / (std::filesystem::path(path).stem().string() + ".wav");
+        const auto out =
+            std::filesystem::path(outDir) / (std::filesystem::path(path).stem().string() + ".wav");
         if (!velun::writeWav(out.string(), pcm, error)) {
             std::cerr << error << "\n";
             ++failures;

@@ -60,7 +60,8 @@ TEST_F(SoundBankTest, RecipesAreReadOnceAndProblemsLoggedOnce) {
     EXPECT_EQ(bank.recipe("missing"), nullptr);
     ASSERT_EQ(logged.size(), 2u);
     EXPECT_NE(logged[0].find("error sound: "), std::string::npos);
-    EXPECT_NE(logged[0].find("broken.json: voices[0].wave: unknown waveform"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find("broken.json: voices[0].wave: unknown waveform"), std::string::npos)
+        << logged[0];
     EXPECT_NE(logged[1].find("warn sound: no clip named \"missing\""), std::string::npos) << logged[1];
 }
 

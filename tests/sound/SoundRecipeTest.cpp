@@ -24,7 +24,8 @@ const BadRecipe badRecipes[] = {
     {R"({"voices": [})", "test.json: parse error at line 1"},
     {R"([])", "test.json: must be an object, got []"},
     {R"({})", R"(test.json: no sound: give "voices" or "melodies")"},
-    {R"({"voice": []})", "test.json: voice: unknown key (expected one of loop, gain, seed, length, voices, melodies)"},
+    {R"({"voice": []})",
+     "test.json: voice: unknown key (expected one of loop, gain, seed, length, voices, melodies)"},
     {R"({"loop": "yes", "voices": []})", R"(test.json: loop: must be true or false, got "yes")"},
     {R"({"seed": -1, "voices": []})", "test.json: seed: must be a whole number from 0 to 4294967295, got -1"},
     {R"({"gain": 0, "voices": []})", "test.json: gain: must be greater than 0, got 0"},
@@ -110,7 +111,8 @@ TEST(SoundRecipeTest, FilesAreReadWithCommentsAndMissingOnesNamed) {
 
 TEST(SoundRecipeTest, NoteNamesGiveEqualTemperedFrequencies) {
     const std::pair<const char*, double> notes[] = {
-        {"A4", 440}, {"A5", 880}, {"A0", 27.5}, {"C4", 261.6256}, {"C#5", 554.3653}, {"Bb3", 233.0819}, {"B9", 15804.2656},
+        {"A4", 440},       {"A5", 880},       {"A0", 27.5},       {"C4", 261.6256},
+        {"C#5", 554.3653}, {"Bb3", 233.0819}, {"B9", 15804.2656},
     };
     for (const auto& [name, frequency] : notes) {
         SCOPED_TRACE(name);
@@ -123,7 +125,8 @@ TEST(SoundRecipeTest, NoteNamesGiveEqualTemperedFrequencies) {
 }
 
 TEST(SoundRecipeTest, VoiceDefaultsAreQuietCentredAndClickFree) {
-    const SoundRecipe recipe = parseOrFail(R"({"voices": [{"wave": "triangle", "duration": 1, "freq": 300}]})");
+    const SoundRecipe recipe =
+        parseOrFail(R"({"voices": [{"wave": "triangle", "duration": 1, "freq": 300}]})");
     ASSERT_EQ(recipe.voices.size(), 1u);
     const SoundVoice& voice = recipe.voices[0];
     EXPECT_EQ(voice.start, 0);
@@ -147,8 +150,8 @@ TEST(SoundRecipeTest, MelodiesExpandIntoTimedVoices) {
         double duration;
     };
     const Expected expected[] = {
-        {"C5", 1.0, 0.25}, {"E5", 1.5, 0.125}, {"G5", 2.25, 0.5}, {"C6", 2.25, 0.5},
-        {"C5", 3.25, 0.25}, {"E5", 3.75, 0.125}, {"G5", 4.5, 0.5}, {"C6", 4.5, 0.5},
+        {"C5", 1.0, 0.25},  {"E5", 1.5, 0.125},  {"G5", 2.25, 0.5}, {"C6", 2.25, 0.5},
+        {"C5", 3.25, 0.25}, {"E5", 3.75, 0.125}, {"G5", 4.5, 0.5},  {"C6", 4.5, 0.5},
     };
     ASSERT_EQ(recipe.voices.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -166,8 +169,8 @@ TEST(SoundRecipeTest, MelodiesExpandIntoTimedVoices) {
 }
 
 TEST(SoundRecipeTest, NoiseMelodiesHitOnXAndStepSetsTheDefaultLength) {
-    const SoundRecipe recipe =
-        parseOrFail(R"({"melodies": [{"wave": "noise", "tempo": 60, "step": 0.5, "gate": 1, "notes": "x R x:2 x"}]})");
+    const SoundRecipe recipe = parseOrFail(
+        R"({"melodies": [{"wave": "noise", "tempo": 60, "step": 0.5, "gate": 1, "notes": "x R x:2 x"}]})");
     ASSERT_EQ(recipe.voices.size(), 3u);
     EXPECT_DOUBLE_EQ(recipe.voices[0].start, 0);
     EXPECT_DOUBLE_EQ(recipe.voices[1].start, 1);

@@ -21,6 +21,8 @@ std::vector<double> channel(const Pcm& pcm, int which) {
     return out;
 }
 
+std::vector<double> leftOf(const std::string& text) { return channel(SoundSynth::render(recipeOf(text)), 0); }
+
 // Frequency from sign changes between two times, in seconds.
 double frequencyBetween(const std::vector<double>& x, double from, double to) {
     const auto first = static_cast<std::size_t>(from * Pcm::sampleRate);
@@ -34,7 +36,8 @@ double frequencyBetween(const std::vector<double>& x, double from, double to) {
 
 double peakBetween(const std::vector<double>& x, double from, double to) {
     double peak = 0;
-    for (auto k = static_cast<std::size_t>(from * Pcm::sampleRate); k < static_cast<std::size_t>(to * Pcm::sampleRate); ++k)
+    for (auto k = static_cast<std::size_t>(from * Pcm::sampleRate);
+         k < static_cast<std::size_t>(to * Pcm::sampleRate); ++k)
         peak = std::max(peak, std::abs(x[k]));
     return peak;
 }
@@ -64,26 +67,23 @@ TEST(SoundSynthTest, PitchedWavesSoundAtTheirFrequency) {
     for (const char* wave : {"sine", "triangle", "square", "saw"}) {
         for (const char* freq : {"220", "1000", "\"A5\""}) {
             SCOPED_TRACE(std::string(wave) + " " + freq);
-            const Pcm pcm = SoundSynth::render(recipeOf(std::string(R"({"voices": [{"wave": ")") + wave +
-                                                        R"(", "duration": 1, "volume": 0.8, "freq": )" + freq +
-                                                        "}]}"));
+            const auto x = leftOf(std::string(R"({"voices": [{"wave": ")") + wave +
+                                  R"(", "duration": 1, "volume": 0.8, "freq": )" + freq + "}]}");
             const double expected = freq[0] == '"' ? 880 : std::stod(freq);
-            EXPECT_NEAR(frequencyBetween(channel(pcm, 0), 0.1, 0.9), expected, 2);
+            EXPECT_NEAR(frequencyBetween(x, 0.1, 0.9), expected, 2);
         }
     }
 }
 
 TEST(SoundSynthTest, SweepsMoveExponentiallyAndVibratoKeepsTheCentre) {
-    const auto sweep = channel(SoundSynth::render(recipeOf(
-                                   R"({"voices": [{"wave": "sine", "duration": 1, "freq": {"from": 200, "to": 800}}]})")),
-                               0);
+    const auto sweep =
+        leftOf(R"({"voices": [{"wave": "sine", "duration": 1, "freq": {"from": 200, "to": 800}}]})");
     EXPECT_NEAR(frequencyBetween(sweep, 0.0, 0.1), 215, 15);
     EXPECT_NEAR(frequencyBetween(sweep, 0.45, 0.55), 400, 15);
     EXPECT_NEAR(frequencyBetween(sweep, 0.9, 1.0), 745, 20);
 
-    const auto vibrato = channel(SoundSynth::render(recipeOf(R"({"voices": [{"wave": "sine", "duration": 1,
-        "freq": 500, "vibrato": {"rate": 10, "depth": 2}}]})")),
-                                 0);
+    const auto vibrato = leftOf(R"({"voices": [{"wave": "sine", "duration": 1, "freq": 500,
+        "vibrato": {"rate": 10, "depth": 2}}]})");
     EXPECT_NEAR(frequencyBetween(vibrato, 0, 1), 500, 10);
     // The first half cycle bends upward, the second downward.
     EXPECT_GT(frequencyBetween(vibrato, 0.0, 0.05), frequencyBetween(vibrato, 0.05, 0.1) + 20);
@@ -102,7 +102,7 @@ TEST(SoundSynthTest, VoicesStartAndEndSilently) {
     };
     for (const char* voice : voices) {
         SCOPED_TRACE(voice);
-        const auto x = channel(SoundSynth::render(recipeOf(std::string(R"({"voices": [)") + voice + "]}")), 0);
+        const auto x = leftOf(std::string(R"({"voices": [)") + voice + "]}");
         ASSERT_FALSE(x.empty());
         EXPECT_LT(std::abs(x.front()), 0.01);
         EXPECT_LT(std::abs(x.back()), 0.01);
@@ -112,13 +112,12 @@ TEST(SoundSynthTest, VoicesStartAndEndSilently) {
 }
 
 TEST(SoundSynthTest, EnvelopeShapesTheLevel) {
-    const auto x = channel(SoundSynth::render(recipeOf(R"({"voices": [{"wave": "sine", "duration": 1, "freq": 1000,
-        "volume": 0.8, "envelope": {"attack": 0.2, "decay": 0.2, "sustain": 0.5, "release": 0.2}}]})")),
-                           0);
-    EXPECT_NEAR(peakBetween(x, 0.095, 0.105), 0.4, 0.02);   // halfway up the attack
-    EXPECT_NEAR(peakBetween(x, 0.195, 0.205), 0.8, 0.02);   // top
-    EXPECT_NEAR(peakBetween(x, 0.5, 0.7), 0.4, 0.02);       // sustain
-    EXPECT_NEAR(peakBetween(x, 0.895, 0.905), 0.1, 0.02);   // released by (1 - 1/2)^2
+    const auto x = leftOf(R"({"voices": [{"wave": "sine", "duration": 1, "freq": 1000, "volume": 0.8,
+        "envelope": {"attack": 0.2, "decay": 0.2, "sustain": 0.5, "release": 0.2}}]})");
+    EXPECT_NEAR(peakBetween(x, 0.095, 0.105), 0.4, 0.02);  // halfway up the attack
+    EXPECT_NEAR(peakBetween(x, 0.195, 0.205), 0.8, 0.02);  // top
+    EXPECT_NEAR(peakBetween(x, 0.5, 0.7), 0.4, 0.02);      // sustain
+    EXPECT_NEAR(peakBetween(x, 0.895, 0.905), 0.1, 0.02);  // released by (1 - 1/2)^2
 }
 
 TEST(SoundSynthTest, PanAndGainPlaceAndScaleTheSound) {
@@ -134,9 +133,8 @@ TEST(SoundSynthTest, PanAndGainPlaceAndScaleTheSound) {
 }
 
 TEST(SoundSynthTest, LoudMixesClipInsteadOfWrappingAround) {
-    const auto x = channel(SoundSynth::render(recipeOf(R"({"gain": 4, "voices": [
-        {"wave": "sine", "duration": 0.5, "freq": 100, "volume": 1}]})")),
-                           0);
+    const auto x =
+        leftOf(R"({"gain": 4, "voices": [{"wave": "sine", "duration": 0.5, "freq": 100, "volume": 1}]})");
     // Around a crest (t = 0.1025 s) the samples stay at full scale.
     EXPECT_EQ(peakBetween(x, 0.1, 0.105), 1.0);
     const auto crest = static_cast<std::size_t>(0.1025 * Pcm::sampleRate);
@@ -147,17 +145,17 @@ TEST(SoundSynthTest, NoiseIsSeededAndTheLowPassKeepsItsLoudness) {
     const std::string noise = R"({"wave": "noise", "duration": 0.5, "volume": 0.3})";
     const auto render = [](const std::string& text) { return SoundSynth::render(recipeOf(text)).samples; };
     EXPECT_EQ(render(R"({"voices": [)" + noise + "]}"), render(R"({"voices": [)" + noise + "]}"));
-    EXPECT_NE(render(R"({"seed": 1, "voices": [)" + noise + "]}"), render(R"({"seed": 2, "voices": [)" + noise + "]}"));
+    EXPECT_NE(render(R"({"seed": 1, "voices": [)" + noise + "]}"),
+              render(R"({"seed": 2, "voices": [)" + noise + "]}"));
 
     // Two noise voices of one recipe are not copies of each other.
     const Pcm pair = SoundSynth::render(recipeOf(R"({"voices": [
         {"wave": "noise", "duration": 0.5, "pan": -1}, {"wave": "noise", "duration": 0.5, "pan": 1}]})"));
     EXPECT_NE(channel(pair, 0), channel(pair, 1));
 
-    const auto white = channel(SoundSynth::render(recipeOf(R"({"voices": [)" + noise + "]}")), 0);
-    const auto dull = channel(SoundSynth::render(recipeOf(
-                                  R"({"voices": [{"wave": "noise", "duration": 0.5, "volume": 0.3, "lowpass": 300}]})")),
-                              0);
+    const auto white = leftOf(R"({"voices": [)" + noise + "]}");
+    const auto dull =
+        leftOf(R"({"voices": [{"wave": "noise", "duration": 0.5, "volume": 0.3, "lowpass": 300}]})");
     EXPECT_LT(frequencyBetween(dull, 0.1, 0.4), frequencyBetween(white, 0.1, 0.4) / 5);
     EXPECT_NEAR(rms(dull) / rms(white), 1, 0.35);
 }

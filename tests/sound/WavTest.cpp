@@ -16,7 +16,9 @@ std::uint32_t read32(const std::vector<std::uint8_t>& b, std::size_t at) {
 std::uint16_t read16(const std::vector<std::uint8_t>& b, std::size_t at) {
     return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
 }
-std::string tag(const std::vector<std::uint8_t>& b, std::size_t at) { return std::string(b.begin() + at, b.begin() + at + 4); }
+std::string tag(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return std::string(b.begin() + at, b.begin() + at + 4);
+}
 
 TEST(WavTest, HeaderDescribesStereoSixteenBitPcm) {
     Pcm pcm;
