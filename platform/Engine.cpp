@@ -9,6 +9,8 @@
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/Collider2D.h"
+#include "platform/Http.h"
+#include "platform/Advertising.h"
 #include "platform/Lifecycle.h"
 #include "platform/Log.h"
 #include "platform/ProfileStore.h"
@@ -260,6 +262,7 @@ void Engine::destroyNow(Object& o) {
             c->onDestroy();
             if (c->classInfo_ && c->classInfo_->unpublish) c->classInfo_->unpublish(c.get());
         }
+    scheduler_.dropSequencesUnder(o);
     auto& list = o.parent_ ? o.parent_->children_ : roots_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &o; });
     if (it != list.end()) list.erase(it);
@@ -418,6 +421,25 @@ void Engine::forEachInterfaceObject(const std::function<void(const Object&, cons
     for (auto& r : roots_) seek(*r);
 }
 
+bool Engine::isInInterface(const Object& object) const {
+    for (const Object* o = &object; o; o = o->parent())
+        if (o->get<Canvas>()) return true;
+    return false;
+}
+
+Vec2 Engine::screenPointOf(const Object& object) const {
+    const ViewMapping v = view();
+    if (!isInInterface(object)) return v.worldToScreen(object.position());
+    Vec2 at = v.worldToScreen(object.position());
+    forEachInterfaceObject([&](const Object& o, const Mat4& m) {
+        if (&o == &object) {
+            const Vec3 c = m.translation();
+            at = v.canvasToScreen({c.x, c.y});
+        }
+    });
+    return at;
+}
+
 Button* Engine::hitButton(Vec2 screen) const {
     const Vec2 c = view().screenToCanvas(screen);
     Button* hit = nullptr;
@@ -495,6 +517,8 @@ void Engine::step(double dt) {
     deltaTime_ = static_cast<float>(dt);
     ++frame_;
 
+    if (services_.http) services_.http->poll();
+    if (services_.ads) services_.ads->poll(time_);
     pointer_.down = pointer_.up = false;
     if (!pointer_.held) pointer_.overInterface = false;
     auto pointerEvents = std::move(pointerQueue_);
@@ -541,7 +565,7 @@ void Engine::step(double dt) {
         if (c && !c->destroyRequested_ && c->isActiveAndEnabled()) c->lateUpdate();
 
     for (auto& d : delayedDestroy_)
-        if (d.due <= time_) {
+        if (d.due <= time_ + 1e-7) {
             destroy(d.target.get());
             d.target = nullptr;
         }

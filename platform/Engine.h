@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Animation.h"
+#include "platform/Automation.h"
 #include "platform/ClassRegistry.h"
 #include "platform/DrawList.h"
 #include "platform/Object.h"
@@ -41,6 +42,7 @@ public:
     Services& services() { return services_; }
     Random& random() { return random_; }
     Scheduler& scheduler() { return scheduler_; }
+    Automation& automation() { return automation_; }
     const std::string& dataDir() const { return dataDir_; }
 
     double time() const { return time_; }
@@ -80,6 +82,9 @@ public:
     const PointerState& pointer() const { return pointer_; }
     Camera* mainCamera() const;
     ViewMapping view() const;
+    // Where an object shows on the screen: its canvas position, or its world position.
+    Vec2 screenPointOf(const Object& object) const;
+    bool isInInterface(const Object& object) const;
     DrawFrame drawFrame() const;
     // Tells every live component that the application quits.
     void notifyQuit();
@@ -114,6 +119,7 @@ private:
     ClassRegistry classes_;
     Random random_;
     Scheduler scheduler_;
+    Automation automation_;
     double time_ = 0;
     float deltaTime_ = 0;
     std::uint64_t frame_ = 0;

@@ -9,6 +9,7 @@
 #include "platform/ClassRegistry.h"
 #include "platform/Collider2D.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/Steps.h"
 #include "platform/UiImage.h"
 #include "platform/UiText.h"
 #include "platform/WorldText.h"
@@ -55,6 +56,7 @@ void registerEngineClasses(ClassRegistry& r) {
         .field("color", &WorldText::color)
         .field("align", &WorldText::align)
         .field("bold", &WorldText::bold)
+        .field("shape", &WorldText::shape)
         .field("sortOffset", &WorldText::sortOffset);
     r.add<Canvas>("Canvas").field("reference", &Canvas::reference);
     r.add<UiImage>("UiImage")
@@ -69,7 +71,8 @@ void registerEngineClasses(ClassRegistry& r) {
         .field("fontSize", &UiText::fontSize)
         .field("color", &UiText::color)
         .field("align", &UiText::align)
-        .field("bold", &UiText::bold);
+        .field("bold", &UiText::bold)
+        .field("shape", &UiText::shape);
     r.add<Button>("Button")
         .field("size", &Button::size)
         .field("interactable", &Button::interactable)
@@ -93,7 +96,13 @@ void registerEngineClasses(ClassRegistry& r) {
         .field("playOnAwake", &AudioSource::playOnAwake)
         .op("Play", &AudioSource::play)
         .op("Stop", &AudioSource::stop);
-    r.add<Animator>("Animator").field("controller", &Animator::controller);
+    r.add<Animator>("Animator").field("controller", &Animator::controller).op("Play", &Animator::play);
+    r.add<Steps>("Steps")
+        .field("steps", &Steps::steps)
+        .field("loop", &Steps::loop)
+        .field("playOnStart", &Steps::playOnStart)
+        .op("Run", &Steps::Run)
+        .op("Log", &Steps::Log);
 }
 
 }  // namespace velun

@@ -96,6 +96,18 @@ void Scheduler::endSequencesUnder(const Object& object) {
     }
 }
 
+void Scheduler::dropSequencesUnder(const Object& object) {
+    endSequencesUnder(object);
+    std::vector<std::unique_ptr<Sequence>> dropped;
+    for (auto& s : sequences_) {
+        Component* c = s->owner.get();
+        if (s->running || !c) continue;
+        if (&c->object() == &object || c->object().isDescendantOf(&object)) dropped.push_back(std::move(s));
+    }
+    std::erase_if(sequences_, [](const std::unique_ptr<Sequence>& s) { return !s; });
+    dropped.clear();
+}
+
 void Scheduler::invoke(Component& owner, std::string op, std::function<void()> fn, double seconds) {
     delayed_.push_back(Delayed{&owner, std::move(op), std::move(fn), now() + seconds, nextOrder_++});
 }
@@ -126,7 +138,7 @@ void Scheduler::tick() {
     // Delayed calls in the order they fall due, then the order they were made.
     std::vector<std::size_t> due;
     for (std::size_t i = 0; i < delayed_.size(); ++i)
-        if (!delayed_[i].cancelled && delayed_[i].due <= t) due.push_back(i);
+        if (!delayed_[i].cancelled && delayed_[i].due <= t + 1e-7) due.push_back(i);
     std::sort(due.begin(), due.end(), [&](std::size_t a, std::size_t b) {
         return delayed_[a].due != delayed_[b].due ? delayed_[a].due < delayed_[b].due
                                                   : delayed_[a].order < delayed_[b].order;

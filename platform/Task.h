@@ -96,7 +96,8 @@ struct WaitSeconds {
         const double until = schedulerNow(slot->scheduler) + seconds;
         const Scheduler* s = slot->scheduler;
         slot->leaf = h;
-        slot->ready = [s, until] { return schedulerNow(s) >= until; };
+        // Frame times add up with rounding; a frame within a hair of the time counts.
+        slot->ready = [s, until] { return schedulerNow(s) >= until - 1e-7; };
     }
     void await_resume() const noexcept {}
 };
@@ -166,6 +167,9 @@ public:
     void tick();
     // Ends (at the next sweep) every sequence owned by components of this object or below it.
     void endSequencesUnder(const class Object& object);
+    // Destroys at once the frames of every sequence owned under this object, so that their
+    // destructors still find their component alive.
+    void dropSequencesUnder(const class Object& object);
     std::size_t sequenceCount() const;
 
 private:

@@ -13,6 +13,10 @@ public:
     Color color{0, 0, 0, 1};
     TextAlign align = TextAlign::Center;
     bool bold = false;
+    // Written in logical order in the data: shaped once when the object wakes.
+    bool shape = false;
+
+    void awake() override;
 };
 
 }  // namespace velun

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace velun {
+
+class Automation;
+class ClassRegistry;
+
+// Every component class of the game, and the game's own script actions and dumps.
+void registerGameClasses(ClassRegistry& registry, Automation& automation);
+
+}  // namespace velun

@@ -1,0 +1,483 @@
+#include "app/Runner.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "app/GameClasses.h"
+#include "platform/EngineClasses.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Settings.h"
+#include "platform/Trace.h"
+#include "platform/TracedHttp.h"
+#include "platform/TracedProfileStore.h"
+#include "platform/WorldTime.h"
+#include "platform/curl/CurlHttp.h"
+#include "platform/fribidi/FribidiShaper.h"
+#include "platform/headless/HeadlessLifecycle.h"
+#include "platform/headless/MemoryProfileStore.h"
+#include "platform/headless/RecordingIntents.h"
+#include "platform/headless/RecordingNotifications.h"
+#include "platform/headless/RecordingVibration.h"
+#include "platform/headless/Script.h"
+#include "platform/headless/ScriptedAds.h"
+#include "platform/headless/ScriptedReachability.h"
+#include "platform/headless/SimulatedHttp.h"
+#include "platform/mixer/MixerAudio.h"
+#include "platform/posix/InterfaceReachability.h"
+#include "platform/sdl/OffscreenWindow.h"
+#include "platform/sdl/SdlIntents.h"
+#include "platform/sdl/SdlVibration.h"
+#include "platform/sdl/SdlWindow.h"
+#include "platform/sdl/SdlWindowOptions.h"
+#include "platform/sound/RecordingAudio.h"
+#include "platform/sqlite/SqliteProfileStore.h"
+
+namespace velun {
+namespace {
+
+// The window's side of the application lifecycle.
+class WindowLifecycle : public Lifecycle {
+public:
+    explicit WindowLifecycle(SdlWindow& w) : window_(w) {}
+    ScreenSize screenSize() const override { return window_.size(); }
+    void keepAwake(bool on) override { window_.keepAwake(on); }
+    void quit() override { quit_ = true; }
+    bool quitRequested() const override { return quit_; }
+
+private:
+    SdlWindow& window_;
+    bool quit_ = false;
+};
+
+std::string readText(const std::string& path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    ok = static_cast<bool>(in);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+Json profileDump(const ProfileStore& store) {
+    Json out = Json::object();
+    for (auto& [key, value] : store.all()) {
+        if (const int* i = std::get_if<int>(&value)) out[key] = *i;
+        else out[key] = std::get<std::string>(value);
+    }
+    return out;
+}
+
+class Runner {
+public:
+    explicit Runner(const RunOptions& o) : o_(o) {}
+    int run();
+
+private:
+    bool setUp();
+    bool loadSettings();
+    void apply(const ScriptLine& line);
+    void point(const ScriptLine& line, PointerEvent::Type type, bool alsoUp);
+    void screenshot(const std::string& file);
+    void finish(bool quitting);
+
+    RunOptions o_;
+    std::string dataDir_;
+    Settings settings_;
+    std::ofstream traceFile_;
+    Trace trace_;
+    std::unique_ptr<SdlWindow> window_;
+    std::unique_ptr<Lifecycle> lifecycle_;
+    HeadlessLifecycle* headlessLifecycle_ = nullptr;
+    std::unique_ptr<ProfileStore> store_;
+    std::unique_ptr<TracedProfileStore> profile_;
+    std::unique_ptr<Http> http_;
+    SimulatedHttp* simulated_ = nullptr;
+    std::unique_ptr<TracedHttp> tracedHttp_;
+    std::unique_ptr<Reachability> reachability_;
+    ScriptedReachability* scriptedReachability_ = nullptr;
+    std::unique_ptr<Notifications> notifications_;
+    std::unique_ptr<SdlIntents> desktopIntents_;
+    std::unique_ptr<Intents> intents_;
+    std::unique_ptr<SdlVibration> haptics_;
+    std::unique_ptr<Vibration> vibration_;
+    std::unique_ptr<ScriptedAds> ads_;
+    std::unique_ptr<FribidiShaper> shaper_;
+    std::unique_ptr<Audio> audio_;
+    std::unique_ptr<Engine> engine_;
+    std::vector<ScriptLine> script_;
+    bool screenshotTaken_ = false;
+};
+
+bool Runner::loadSettings() {
+    Settings overrides;
+    std::string error;
+    if (!o_.config.empty() && !overrides.loadFile(o_.config, error)) {
+        std::cerr << "velun: --config " << error << "\n";
+        return false;
+    }
+    for (auto& s : o_.sets)
+        if (!overrides.setAssignment(s, error)) {
+            std::cerr << "velun: --set " << error << "\n";
+            return false;
+        }
+    const std::string set = overrides.getString("services", "public");
+    if (set.find('/') != std::string::npos || set.find("..") != std::string::npos) {
+        std::cerr << "velun: services must name a file in data/config/, got '" << set << "'\n";
+        return false;
+    }
+    if (!settings_.loadFile(dataDir_ + "/config/" + set + ".json", error)) {
+        std::cerr << "velun: settings: " << error << "\n";
+        return false;
+    }
+    settings_.merge(overrides.all());
+    if (o_.autoplay >= 0) settings_.set("autoplay", o_.autoplay);
+    return true;
+}
+
+bool Runner::setUp() {
+    dataDir_ = o_.dataDir.empty() ? std::string(VELUN_SOURCE_DIR) + "/data" : o_.dataDir;
+    if (!loadSettings()) return false;
+    if (o_.maxTime <= 0 && o_.headless) o_.maxTime = 3600;
+
+    const bool traceToStdout = o_.trace.empty() ? o_.headless : o_.trace == "-";
+    if (!o_.trace.empty() && o_.trace != "-") {
+        traceFile_.open(o_.trace, std::ios::binary | std::ios::trunc);
+        if (!traceFile_) {
+            std::cerr << "velun: --trace " << o_.trace << ": cannot be written\n";
+            return false;
+        }
+        trace_.setOutput(&traceFile_);
+    } else if (traceToStdout) {
+        trace_.setOutput(&std::cout);
+    }
+    log::setConsoleLevel(settings_.getString("logLevel", o_.headless ? "warn" : "info"));
+    log::setObserver([this](std::string_view level, std::string_view line) {
+        trace_.emit("log", {{"level", level}, {"line", line}});
+    });
+
+    // The engine's clock is the trace's clock; both are asked before the engine exists.
+    auto clock = [this] { return engine_ ? engine_->time() : 0.0; };
+    trace_.setClock(clock);
+
+    ScreenSize size;
+    parseWindowSize(o_.window, size);
+    if (o_.headless) {
+        auto lc = std::make_unique<HeadlessLifecycle>(size);
+        headlessLifecycle_ = lc.get();
+        lifecycle_ = std::move(lc);
+    } else {
+        SdlWindowOptions wo;
+        wo.size = size;
+        wo.spritesDirectory = dataDir_ + "/sprites";
+        wo.fontsDirectory = settings_.getString("fontsDirectory", "");
+        window_ = SdlWindow::open(wo);
+        if (!window_) {
+            std::cerr << "velun: no window could be opened; run with --headless\n";
+            return false;
+        }
+        lifecycle_ = std::make_unique<WindowLifecycle>(*window_);
+    }
+
+    if (o_.profile.empty() && o_.headless) {
+        store_ = std::make_unique<MemoryProfileStore>();
+    } else {
+        const std::filesystem::path path =
+            o_.profile.empty() ? SqliteProfileStore::defaultPath() : std::filesystem::path(o_.profile);
+        auto opened = SqliteProfileStore::open(path.empty() ? SqliteProfileStore::inMemory : path);
+        if (opened.setAside()) log::warn("the profile was damaged and was set aside as " + opened.setAsideAs.string());
+        store_ = std::move(opened.store);
+    }
+    profile_ = std::make_unique<TracedProfileStore>(*store_, trace_);
+
+    const std::string httpMode = o_.http.empty() ? (o_.headless ? "sim" : "real") : o_.http;
+    if (httpMode == "real") {
+        http_ = std::make_unique<CurlHttp>();
+    } else if (httpMode == "sim") {
+        SimulatedHttp::World world;
+        world.succeed = settings_.getList("internetCheckUrls");
+        for (auto& u : settings_.getList("watchdogUrls")) world.succeed.push_back(u);
+        world.worldTimeUrl = settings_.getString("worldTimeUrl");
+        world.remoteSettingUrl = settings_.getString("remoteSettingUrl");
+        world.remoteSetting = settings_.getInt("remoteSetting", 0);
+        CivilTime start;
+        const std::string startText = settings_.getString("worldClockStart", "2026-12-23T12:00:00");
+        if (!parseIsoLocal(startText, start)) {
+            std::cerr << "velun: worldClockStart must be YYYY-MM-DDTHH:MM:SS, got '" << startText << "'\n";
+            return false;
+        }
+        world.tehranStartUnix = unixFromCivil(start) - kTehranOffsetSeconds;
+        auto sim = std::make_unique<SimulatedHttp>(std::move(world), clock);
+        simulated_ = sim.get();
+        http_ = std::move(sim);
+    } else {
+        std::cerr << "velun: --http takes sim or real, got '" << httpMode << "'\n";
+        return false;
+    }
+    tracedHttp_ = std::make_unique<TracedHttp>(*http_, trace_);
+
+    const std::string network = settings_.getString("network", o_.headless ? "local" : "auto");
+    if (o_.headless) {
+        NetworkReachability r = NetworkReachability::LocalNetwork;
+        if (network != "auto" && !parseReachability(network, r)) {
+            std::cerr << "velun: network must be none, mobile, local or auto\n";
+            return false;
+        }
+        auto sr = std::make_unique<ScriptedReachability>(r);
+        scriptedReachability_ = sr.get();
+        reachability_ = std::move(sr);
+    } else {
+        std::optional<NetworkReachability> forced;
+        if (!InterfaceReachability::parseSetting(network, forced)) {
+            std::cerr << "velun: network must be none, mobile, local or auto\n";
+            return false;
+        }
+        reachability_ = std::make_unique<InterfaceReachability>(forced);
+    }
+
+    notifications_ = std::make_unique<RecordingNotifications>(trace_);
+    const std::string packageId = settings_.getString("packageId", "ir.velun.quiz");
+    if (!o_.headless) {
+        desktopIntents_ = std::make_unique<SdlIntents>(packageId);
+        haptics_ = std::make_unique<SdlVibration>();
+    }
+    intents_ = std::make_unique<RecordingIntents>(trace_, packageId, desktopIntents_.get());
+    vibration_ = std::make_unique<RecordingVibration>(trace_, haptics_.get());
+    ads_ = std::make_unique<ScriptedAds>(trace_);
+    shaper_ = std::make_unique<FribidiShaper>();
+    if (o_.headless) {
+        auto rec = std::make_unique<RecordingAudio>(dataDir_ + "/sounds");
+        rec->setClock(clock);
+        audio_ = std::move(rec);
+    } else {
+        audio_ = std::make_unique<MixerAudio>(dataDir_ + "/sounds");
+    }
+
+    Services services;
+    services.profile = profile_.get();
+    services.http = tracedHttp_.get();
+    services.reachability = reachability_.get();
+    services.notifications = notifications_.get();
+    services.intents = intents_.get();
+    services.vibration = vibration_.get();
+    services.ads = ads_.get();
+    services.shaper = shaper_.get();
+    services.lifecycle = lifecycle_.get();
+    services.audio = audio_.get();
+    services.settings = &settings_;
+    services.trace = &trace_;
+    engine_ = std::make_unique<Engine>(services, dataDir_);
+    engine_->random().seed(o_.seed);
+    registerEngineClasses(engine_->classes());
+    registerGameClasses(engine_->classes(), engine_->automation());
+
+    if (!o_.script.empty()) {
+        bool ok = false;
+        const std::string text = readText(o_.script, ok);
+        if (!ok) {
+            std::cerr << "velun: --script " << o_.script << ": cannot be read\n";
+            return false;
+        }
+        std::string error;
+        if (!parseScript(text, o_.script, engine_->automation(), script_, error)) {
+            std::cerr << "velun: " << error << "\n";
+            return false;
+        }
+    }
+    if (!o_.room.empty()) {
+        profile_->setString("velun-room", o_.room);
+        profile_->commit();
+    }
+    lifecycle_->keepAwake(true);
+    std::string error;
+    if (!engine_->loadSceneNow(o_.scene, error)) {
+        std::cerr << "velun: " << error << "\n";
+        return false;
+    }
+    return true;
+}
+
+void Runner::point(const ScriptLine& line, PointerEvent::Type type, bool alsoUp) {
+    Vec2 at;
+    if (line.fields.contains("target")) {
+        const std::string target = line.fields["target"].get<std::string>();
+        Object* o = target.find('/') != std::string::npos ? engine_->find(target) : nullptr;
+        if (!o) {
+            std::function<Object*(Object&)> byName = [&](Object& x) -> Object* {
+                if (!x.activeSelf()) return nullptr;
+                if (x.name == target) return &x;
+                for (auto& c : x.children())
+                    if (Object* f = byName(*c)) return f;
+                return nullptr;
+            };
+            for (auto& r : engine_->roots())
+                if ((o = byName(*r))) break;
+        }
+        if (!o || !o->activeInHierarchy()) {
+            log::warn("script line " + std::to_string(line.number) + ": no shown object '" + target + "'");
+            return;
+        }
+        at = engine_->screenPointOf(*o);
+    } else {
+        at = engine_->view().worldToScreen({line.fields["x"].get<float>(), line.fields["y"].get<float>(), 0});
+    }
+    engine_->queuePointer({type, at.x, at.y});
+    if (alsoUp) engine_->queuePointer({PointerEvent::Type::Up, at.x, at.y});
+}
+
+void Runner::apply(const ScriptLine& line) {
+    const std::string& a = line.action;
+    const Json& f = line.fields;
+    if (a == "press") return point(line, PointerEvent::Type::Down, false);
+    if (a == "release") return point(line, PointerEvent::Type::Up, false);
+    if (a == "tap") return point(line, PointerEvent::Type::Down, true);
+    if (a == "network") {
+        NetworkReachability r = NetworkReachability::LocalNetwork;
+        parseReachability(f["value"].get<std::string>(), r);
+        if (scriptedReachability_) scriptedReachability_->set(r);
+        return;
+    }
+    if (a == "http") {
+        if (!simulated_) return log::warn("script line " + std::to_string(line.number) + ": HTTP rules need --http sim");
+        SimulatedHttp::Rule rule;
+        rule.pattern = f["url"].get<std::string>();
+        rule.fail = f.value("fail", false);
+        rule.status = f.value("status", 200);
+        rule.body = f.value("body", "");
+        rule.delay = f.value("delay", 0.0);
+        rule.times = f.value("times", -1);
+        simulated_->addRule(std::move(rule));
+        return;
+    }
+    if (a == "pause") return engine_->queueApp(AppEvent::Paused);
+    if (a == "resume") return engine_->queueApp(AppEvent::Resumed);
+    if (a == "focus") return engine_->queueApp(AppEvent::FocusGained);
+    if (a == "blur") return engine_->queueApp(AppEvent::FocusLost);
+    if (a == "quit") return lifecycle_->quit();
+    if (a == "ad") {
+        static const std::pair<const char*, AdPlacement> placements[] = {
+            {"banner", AdPlacement::Banner}, {"interstitial", AdPlacement::Interstitial}, {"rewarded", AdPlacement::Rewarded}};
+        static const std::pair<const char*, AdEvent> events[] = {
+            {"loaded", AdEvent::Loaded},   {"failedToLoad", AdEvent::FailedToLoad}, {"opened", AdEvent::Opened},
+            {"closed", AdEvent::Closed},   {"rewarded", AdEvent::Rewarded},         {"failedToShow", AdEvent::FailedToShow}};
+        AdPlacement p = AdPlacement::Banner;
+        AdEvent e = AdEvent::Loaded;
+        for (auto& [n, v] : placements)
+            if (f["placement"] == n) p = v;
+        for (auto& [n, v] : events)
+            if (f["event"] == n) e = v;
+        ads_->inject(p, e);
+        return;
+    }
+    if (a == "dump") {
+        Json fields = Json::object();
+        if (f.contains("label")) fields["label"] = f["label"];
+        engine_->automation().dumpInto(fields);
+        fields["profile"] = profileDump(*store_);
+        trace_.emit("dump", fields);
+        return;
+    }
+    if (a == "screenshot") return screenshot(f["file"].get<std::string>());
+    std::string error;
+    if (!engine_->automation().run(a, line.fields, error))
+        log::warn("script line " + std::to_string(line.number) + ": " + error);
+}
+
+void Runner::screenshot(const std::string& file) {
+    DrawFrame frame = engine_->drawFrame();
+    bool ok = false;
+    if (window_) {
+        ok = window_->screenshot(frame, file);
+    } else {
+        OffscreenWindow offscreen(lifecycle_->screenSize(), dataDir_ + "/sprites", settings_.getString("fontsDirectory", ""));
+        ok = offscreen.screenshot(frame, file);
+    }
+    if (!ok) log::error("the screenshot " + file + " could not be written");
+    else log::info("screenshot " + file);
+}
+
+void Runner::finish(bool quitting) {
+    if (quitting) {
+        engine_->notifyQuit();
+        trace_.emit("quit");
+    }
+    if (profile_->hasPending() && !profile_->commit()) log::error("the profile could not be saved at the end");
+}
+
+int Runner::run() {
+    if (!setUp()) return 2;
+    std::size_t next = 0;
+    bool quitting = false;
+    if (o_.headless) {
+        const double dt = 1.0 / 60.0;
+        while (true) {
+            const double upcoming = engine_->time() + dt;
+            while (next < script_.size() && script_[next].t <= upcoming + 1e-9) apply(script_[next++]);
+            engine_->step(dt);
+            if (!o_.screenshot.empty() && !screenshotTaken_ && engine_->time() + 1e-9 >= o_.screenshotAt) {
+                screenshot(o_.screenshot);
+                screenshotTaken_ = true;
+            }
+            if (engine_->hasFatalError()) {
+                finish(false);
+                std::cerr << "velun: " << engine_->lastError() << "\n";
+                return 1;
+            }
+            if (lifecycle_->quitRequested()) {
+                quitting = true;
+                break;
+            }
+            if (o_.maxTime > 0 && engine_->time() + 1e-9 >= o_.maxTime) break;
+        }
+        finish(quitting);
+        return 0;
+    }
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    std::vector<PointerEvent> pointer;
+    std::vector<AppEvent> app;
+    while (true) {
+        pointer.clear();
+        app.clear();
+        window_->pollEvents(pointer, app);
+        for (auto& e : pointer) engine_->queuePointer(e);
+        for (AppEvent e : app) {
+            if (e == AppEvent::Quit) lifecycle_->quit();
+            else engine_->queueApp(e);
+        }
+        const auto now = Clock::now();
+        const double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        while (next < script_.size() && script_[next].t <= engine_->time() + dt) apply(script_[next++]);
+        engine_->step(dt);
+        window_->present(engine_->drawFrame());
+        if (!o_.screenshot.empty() && !screenshotTaken_ && engine_->time() >= o_.screenshotAt) {
+            screenshot(o_.screenshot);
+            screenshotTaken_ = true;
+        }
+        if (engine_->hasFatalError()) {
+            finish(false);
+            std::cerr << "velun: " << engine_->lastError() << "\n";
+            return 1;
+        }
+        if (lifecycle_->quitRequested()) {
+            quitting = true;
+            break;
+        }
+        if (o_.maxTime > 0 && engine_->time() >= o_.maxTime) break;
+    }
+    finish(quitting);
+    return 0;
+}
+
+}  // namespace
+
+int runGame(const RunOptions& options) {
+    Runner runner(options);
+    return runner.run();
+}
+
+}  // namespace velun

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velun {
+
+// How one run of the game is set up: the command line's options.
+struct RunOptions {
+    bool headless = false;
+    std::uint64_t seed = 1;
+    std::string profile;  // empty: the default file (a window) or memory (headless)
+    std::string config;
+    std::vector<std::string> sets;
+    std::string scene = "menu";
+    std::string room;
+    std::string script;
+    std::string trace;  // empty: standard output when headless, none in a window
+    double maxTime = 0;  // virtual seconds; 0: none in a window, 3600 headless
+    double autoplay = -1;
+    std::string screenshot;
+    double screenshotAt = 0;
+    std::string http;  // "sim" or "real"; empty: sim headless, real in a window
+    std::string window = "540x960";
+    std::string dataDir;  // empty: the data/ folder of the source tree
+};
+
+// Runs the game until it quits or the time is up; returns the exit status.
+int runGame(const RunOptions& options);
+
+}  // namespace velun

@@ -1,0 +1,54 @@
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "app/Runner.h"
+#include "match/bankCheck.h"
+#include "platform/fribidi/FribidiShaper.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Velun, a Persian quiz game"};
+    app.require_subcommand(0, 1);
+    velun::RunOptions o;
+    app.add_flag("--headless", o.headless, "No window; a virtual clock at a fixed 60 Hz step, as fast as it goes");
+    app.add_option("--seed", o.seed, "Seed of the random source");
+    app.add_option("--profile", o.profile, "The profile file (SQLite)");
+    app.add_option("--config", o.config, "A JSON file of settings");
+    app.add_option("--set", o.sets, "KEY=VALUE: any setting")->take_all();
+    app.add_option("--scene", o.scene, "The first scene")->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--room", o.room, "Writes velun-room before the first scene loads");
+    app.add_option("--script", o.script, "JSON lines of inputs on the virtual clock");
+    app.add_option("--trace", o.trace, "Where the trace goes (default: standard output when headless)");
+    app.add_option("--max-time", o.maxTime, "Stop after this many virtual seconds")->check(CLI::NonNegativeNumber);
+    app.add_option("--autoplay", o.autoplay, "The user's side answers rightly with this chance")->check(CLI::Range(0.0, 1.0));
+    auto* shot = app.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at --at seconds");
+    app.add_option("--at", o.screenshotAt, "When the screenshot is taken (virtual seconds)")->needs(shot);
+    app.add_option("--http", o.http, "sim: the simulated world; real: real requests")->check(CLI::IsMember({"sim", "real"}));
+    app.add_option("--window", o.window, "Window size WxH");
+    app.add_option("--data", o.dataDir, "The data folder");
+
+    std::string text;
+    auto* shape = app.add_subcommand("shape", "Prints TEXT as the Persian text shaper gives it");
+    shape->add_option("text", text, "Persian text in logical order")->required();
+    std::vector<std::string> banks;
+    auto* check = app.add_subcommand("check-banks", "Reports every faulty line of the question banks");
+    check->add_option("files", banks, "Bank files")->required();
+
+    CLI11_PARSE(app, argc, argv);
+
+    if (*shape) {
+        std::cout << velun::FribidiShaper{}.shape(text) << "\n";
+        return 0;
+    }
+    if (*check) {
+        int faults = 0;
+        for (const auto& file : banks)
+            for (const auto& line : velun::checkBankFile(file)) {
+                std::cout << line << "\n";
+                ++faults;
+            }
+        if (faults) std::cerr << faults << " faulty line(s)\n";
+        return faults ? 1 : 0;
+    }
+    return velun::runGame(o);
+}

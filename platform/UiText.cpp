@@ -1,0 +1,15 @@
+#include "platform/UiText.h"
+
+#include "platform/Engine.h"
+#include "platform/TextShaper.h"
+
+namespace velun {
+
+void UiText::awake() {
+    if (shape && engine().services().shaper) {
+        text = engine().services().shaper->shape(text);
+        shape = false;
+    }
+}
+
+}  // namespace velun

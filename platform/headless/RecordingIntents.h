@@ -1,0 +1,29 @@
+#pragma once
+#include "platform/Intents.h"
+#include "platform/Trace.h"
+
+namespace velun {
+
+// Intents and links show in the trace; an inner handler (the desktop's) may open them.
+class RecordingIntents : public Intents {
+public:
+    RecordingIntents(Trace& trace, std::string packageId, Intents* device = nullptr)
+        : trace_(trace), packageId_(std::move(packageId)), device_(device) {}
+    std::string packageId() const override { return packageId_; }
+    bool start(const Intent& i) override {
+        const bool handled = device_ && device_->start(i);
+        trace_.emit("intent", {{"action", i.action}, {"data", i.data}, {"package", i.package}, {"handled", handled}});
+        return handled;
+    }
+    void openUrl(const std::string& url) override {
+        trace_.emit("link", {{"url", url}});
+        if (device_) device_->openUrl(url);
+    }
+
+private:
+    Trace& trace_;
+    std::string packageId_;
+    Intents* device_;
+};
+
+}  // namespace velun

@@ -1,0 +1,75 @@
+#include "EngineFixture.h"
+#include "platform/Camera.h"
+
+namespace velun::test {
+namespace {
+
+class InputTest : public EngineTest {
+protected:
+    void SetUp() override {
+        writeData("scenes/s.json", R"({"objects": [
+            {"name": "camera", "position": [0, 0, -10], "components": [{"class": "Camera", "orthoSize": 8}]},
+            {"name": "floor", "position": [2, 3, 0], "components": [
+                {"class": "BoxCollider2D", "size": [2, 2]}, {"class": "Probe", "label": "floor"}]},
+            {"name": "ui", "components": [{"class": "Canvas", "reference": [1080, 1920]}], "children": [
+                {"name": "ok", "position": [200, -400], "components": [
+                    {"class": "UiImage", "size": [300, 100]},
+                    {"class": "Probe", "label": "ok"},
+                    {"class": "Button", "onPress": [{"call": "Say", "arg": "press"}],
+                     "onRelease": [{"call": "Say", "arg": "release"}], "onTap": [{"call": "Ping"}]}]},
+                {"name": "cover", "active": false, "components": [{"class": "UiImage", "size": [1080, 1920], "blocksInput": true}]}
+            ]}]})");
+        std::string error;
+        ASSERT_TRUE(engine->loadSceneNow("s", error)) << error;
+        stepFrames(1);
+        hooks.lines.clear();
+    }
+    void touch(Vec2 p, bool down) {
+        engine->queuePointer({down ? PointerEvent::Type::Down : PointerEvent::Type::Up, p.x, p.y});
+        stepFrames(1);
+    }
+};
+
+TEST_F(InputTest, ATapIsAPressAndAReleaseOverTheSameButton) {
+    const Vec2 at = engine->screenPointOf(*engine->find("ui/ok"));
+    EXPECT_NEAR(at.x, 270 + 200 * 0.5, 1e-3);  // 540x960 shows the 1080x1920 canvas at half size
+    EXPECT_NEAR(at.y, 480 + 400 * 0.5, 1e-3);
+    touch(at, true);
+    EXPECT_TRUE(engine->pointer().overInterface);
+    touch(at, false);
+    EXPECT_EQ(hooks.lines, (std::vector<std::string>{"ok.Say:press", "ok.Say:release", "ok.Ping"}));
+    hooks.lines.clear();
+    touch(at, true);
+    touch({at.x + 200, at.y}, false);  // slid off before letting go
+    EXPECT_EQ(hooks.lines, (std::vector<std::string>{"ok.Say:press", "ok.Say:release"}));
+}
+
+TEST_F(InputTest, ABlockingImageOnTopTakesTheTouch) {
+    engine->find("ui/cover")->setActive(true);
+    const Vec2 at = engine->screenPointOf(*engine->find("ui/ok"));
+    touch(at, true);
+    touch(at, false);
+    EXPECT_TRUE(hooks.lines.empty());
+}
+
+TEST_F(InputTest, WorldCollidersGetPressAndReleaseAlsoWithTheCameraRolled) {
+    for (float roll : {0.0f, 30.0f, -90.0f}) {
+        hooks.lines.clear();
+        engine->find("camera")->localRotation = Quat::aboutZ(roll);
+        const Vec2 at = engine->screenPointOf(*engine->find("floor"));
+        const Vec3 back = engine->view().screenToWorld(at);
+        EXPECT_NEAR(back.x, 2, 1e-3);
+        EXPECT_NEAR(back.y, 3, 1e-3);
+        touch(at, true);
+        EXPECT_FALSE(engine->pointer().overInterface);
+        touch(at, false);
+        EXPECT_EQ(hooks.lines, (std::vector<std::string>{"floor.down", "floor.up"})) << roll;
+        hooks.lines.clear();
+        touch(engine->view().worldToScreen({-5, -5, 0}), true);
+        touch(engine->view().worldToScreen({-5, -5, 0}), false);
+        EXPECT_TRUE(hooks.lines.empty());
+    }
+}
+
+}  // namespace
+}  // namespace velun::test
