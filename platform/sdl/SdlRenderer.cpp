@@ -143,6 +143,7 @@ void SdlRenderer::drawText(const DrawItem& item, const Affine& s) {
         blockWidth = std::max(blockWidth, lines.back().width * unit);
     }
     const SDL_Color color = toSdl(item.color);
+    const bool upright = std::fabs(s.b) < 1e-4f && std::fabs(s.c) < 1e-4f && s.a > 0 && s.d < 0;
     const float blockTop = lines.size() * item.fontSize / 2;
     for (size_t i = 0; i < lines.size(); ++i) {
         const TextCache::Line& line = lines[i];
@@ -154,7 +155,19 @@ void SdlRenderer::drawText(const DrawItem& item, const Affine& s) {
                            : item.align == TextAlign::Center ? -w / 2
                                                              : blockWidth / 2 - w;
         addQuad(s, {left, top - h, w, h}, {0, 0, 1, 1}, color);
+        if (upright) snapToPixels();
         flush(line.texture);
+    }
+}
+
+// An upright text drawn texel for pixel stays sharp only on whole pixels.
+void SdlRenderer::snapToPixels() {
+    if (vertices_.empty()) return;
+    const SDL_FPoint first = vertices_.front().position;
+    const float dx = std::round(first.x) - first.x, dy = std::round(first.y) - first.y;
+    for (SDL_Vertex& v : vertices_) {
+        v.position.x += dx;
+        v.position.y += dy;
     }
 }
 

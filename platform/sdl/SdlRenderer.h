@@ -40,6 +40,7 @@ private:
     void addVertex(const Affine& toScreen, float x, float y, float u, float v, SDL_Color color);
     void addQuad(const Affine& toScreen, SDL_FRect local, SDL_FRect uv, SDL_Color color);
     void addRadial(const Affine& toScreen, float width, float height, float fill, SDL_Color color);
+    void snapToPixels();
     void flush(SDL_Texture* texture);
 
     SDL_Renderer* renderer_;
