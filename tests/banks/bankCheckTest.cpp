@@ -1,0 +1,181 @@
+#include "match/bankCheck.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+
+namespace velun {
+namespace {
+
+const std::string kHeading = "دانش عمومی";
+const std::string kTokyo = "پایتخت ژاپن کدام شهر است؟-پکن-سئول-بانکوک-توکیو";
+const std::string kRome = "پایتخت ایتالیا کدام شهر است؟-میلان-ونیز-ناپل-رم";
+
+std::string joinLines(std::initializer_list<std::string> lines) {
+    std::string text;
+    bool first = true;
+    for (const std::string& line : lines) {
+        text += (first ? "" : "\n") + line;
+        first = false;
+    }
+    return text;
+}
+
+// count Persian letters with a zero-width non-joiner after each, which must not count.
+std::string letters(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += "س\u200C";
+    }
+    return text;
+}
+
+struct Expected {
+    int line;
+    std::string what;
+};
+
+std::string describe(const std::vector<BankFault>& faults) {
+    std::string text;
+    for (const BankFault& fault : faults) {
+        text += std::to_string(fault.line) + ": " + fault.what + "\n";
+    }
+    return text;
+}
+
+struct FaultCase {
+    std::string name;
+    std::string text;
+    std::vector<Expected> faults;
+};
+
+class BankFaults : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(BankFaults, ReportsEveryFaultWithItsLine) {
+    const FaultCase& c = GetParam();
+    std::vector<BankFault> faults = checkBank(c.text);
+    ASSERT_EQ(faults.size(), c.faults.size()) << describe(faults);
+    for (size_t i = 0; i < faults.size(); ++i) {
+        EXPECT_EQ(faults[i].line, c.faults[i].line) << describe(faults);
+        EXPECT_NE(faults[i].what.find(c.faults[i].what), std::string::npos) << describe(faults);
+    }
+}
+
+
+INSTANTIATE_TEST_SUITE_P(
+    Snippets, BankFaults,
+    ::testing::Values(
+        FaultCase{"Valid", joinLines({kHeading, kTokyo, kRome}), {}},
+        FaultCase{"ValidAtTheLimits",
+                  joinLines({kHeading, "این پرسش بلند است.و در دو سطر جا می‌شود؟-الف-ب-ج-" + letters(22)}),
+                  {}},
+        FaultCase{"TooFewFields", joinLines({kHeading, "کدام؟-الف-ب-ج", kRome}), {{1, "4 fields, need 5"}}},
+        FaultCase{"TooManyFields", joinLines({kHeading, kTokyo, "دمای آب؟-الف-ب-ج-د-ه"}),
+                  {{2, "6 fields, need 5"}}},
+        FaultCase{"BlankLine", joinLines({kHeading, kTokyo, "", kRome}), {{2, "blank line"}}},
+        FaultCase{"SpacesOnlyLine", joinLines({kHeading, kTokyo, "   ", kRome}), {{2, "blank line"}}},
+        FaultCase{"LineFeedAtEnd", joinLines({kHeading, kTokyo, ""}), {{2, "line feed at the end"}}},
+        FaultCase{"TwoLineFeedsAtEnd", joinLines({kHeading, kTokyo, "", ""}),
+                  {{2, "blank line"}, {3, "line feed at the end"}}},
+        FaultCase{"EmptyField", joinLines({kHeading, "کدام؟-الف--ج-د"}),
+                  {{1, "field 2 is empty"}}},
+        FaultCase{"SpacesOnlyField", joinLines({kHeading, "کدام؟-الف-  -ج-د"}), {{1, "field 2 is empty"}}},
+        FaultCase{"SpacesAroundField", joinLines({kHeading, "کدام؟ - الف-ب-ج-د"}),
+                  {{1, "field 0 has spaces"}, {1, "field 1 has spaces"}}},
+        FaultCase{"ArabicYehOnceALine", joinLines({kHeading, "كدام؟-الف-ب-ج-د", "يك؟-ي-ب-ج-د"}),
+                  {{1, "Arabic kaf U+0643"}, {2, "Arabic yeh U+064A"}, {2, "Arabic kaf U+0643"}}},
+        FaultCase{"ArabicLettersInHeading", joinLines({"بانك", kTokyo}), {{0, "Arabic kaf"}}},
+        FaultCase{"AlefMaksuraAndArabicDigits", joinLines({kHeading, "عيسى؟-١-ب-ج-د"}),
+                  {{1, "Arabic yeh"}, {1, "alef maksura"}, {1, "Arabic digit U+0661"}}},
+        FaultCase{"InvalidByte", joinLines({kHeading, "کدام؟-الف-\xFF-ج-د"}),
+                  {{1, "invalid UTF-8 at byte 18"}}},
+        FaultCase{"OverlongSlash", joinLines({kHeading, "کدام؟-\xC0\xAF-ب-ج-د"}), {{1, "invalid UTF-8"}}},
+        FaultCase{"Surrogate", joinLines({kHeading, "کدام؟-\xED\xA0\x80-ب-ج-د"}), {{1, "invalid UTF-8"}}},
+        FaultCase{"CutSequenceAtEnd", joinLines({kHeading, "کدام؟-الف-ب-ج-د\xD8"}), {{1, "invalid UTF-8"}}},
+        FaultCase{"CarriageReturns", "سرخط\r\n" + kTokyo + "\r\n" + kRome,
+                  {{0, "carriage return"}, {1, "carriage return"}}},
+        FaultCase{"Tab", joinLines({kHeading, "کدام؟-الف\t-ب-ج-د"}),
+                  {{1, "control or invisible character U+0009"}}},
+        FaultCase{"AnswerTooLong", joinLines({kHeading, "کدام؟-الف-ب-ج-" + letters(23)}),
+                  {{1, "field 4 has 23 letters"}}},
+        FaultCase{"QuestionRowTooLong", joinLines({kHeading, letters(37) + "-الف-ب-ج-د"}),
+                  {{1, "question row of 37 letters"}}},
+        FaultCase{"StrayFullStop", joinLines({kHeading, "کدام است؟.-الف-ب-ج-د", "کدام..شهر؟-الف-ب-ج-د"}),
+                  {{1, "empty row"}, {2, "empty row"}}},
+        FaultCase{"SameAnswerTwice", joinLines({kHeading, "کدام؟-الف-ب-الف-د"}), {{1, "fields 1 and 3"}}},
+        FaultCase{"SameQuestionTwice", joinLines({kHeading, kTokyo, kRome, kTokyo}),
+                  {{3, "same question as line 1"}}},
+        FaultCase{"HeadingOnly", kHeading, {{0, "no question lines"}}},
+        FaultCase{"Empty", "", {{0, "blank heading"}, {0, "no question lines"}}},
+        FaultCase{"SeveralFaults", joinLines({"", kTokyo, "كدام؟-الف-ب", "", kRome + "-اضافه", kTokyo, ""}),
+                  {{0, "blank heading"},
+                   {2, "Arabic kaf"},
+                   {2, "3 fields"},
+                   {3, "blank line"},
+                   {4, "6 fields"},
+                   {5, "same question as line 1"},
+                   {6, "line feed at the end"}}}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+std::vector<std::string> asStrings(const std::vector<std::string_view>& views) {
+    return {views.begin(), views.end()};
+}
+
+using Strings = std::vector<std::string>;
+
+TEST(BankSplit, LinesAreCutAtLineFeedsOnly) {
+    EXPECT_EQ(asStrings(splitBankLines("a\nb")), (Strings{"a", "b"}));
+    EXPECT_EQ(asStrings(splitBankLines("a\n")), (Strings{"a", ""}));
+    EXPECT_EQ(asStrings(splitBankLines("")), (Strings{""}));
+    EXPECT_EQ(asStrings(splitBankLines("a\r\nb\rc")), (Strings{"a\r", "b\rc"}));
+}
+
+TEST(BankSplit, FieldsAreCutAtEveryHyphenUntrimmed) {
+    EXPECT_EQ(asStrings(splitQuestionLine(kTokyo)),
+              (Strings{"پایتخت ژاپن کدام شهر است؟", "پکن", "سئول", "بانکوک", "توکیو"}));
+    EXPECT_EQ(asStrings(splitQuestionLine("q--a ")), (Strings{"q", "", "a "}));
+    EXPECT_EQ(asStrings(splitQuestionLine("q")), (Strings{"q"}));
+    EXPECT_EQ(asStrings(splitQuestionLine("-")), (Strings{"", ""}));
+}
+
+TEST(BankSplit, QuestionRowsAreCutAtFullStops) {
+    EXPECT_EQ(asStrings(splitQuestionRows("یک.دو.سه")), (Strings{"یک", "دو", "سه"}));
+    EXPECT_EQ(asStrings(splitQuestionRows("یک دو سه")), (Strings{"یک دو سه"}));
+    EXPECT_EQ(asStrings(splitQuestionRows("یک.")), (Strings{"یک", ""}));
+}
+
+class BankFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("velun_banks_" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::string write(const std::string& name, const std::string& text) {
+        std::string path = (dir_ / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(BankFile, ReportsPathLineAndWhat) {
+    std::string path = write("bank.txt", joinLines({kHeading, kTokyo, "", kRome, ""}));
+    EXPECT_EQ(checkBankFile(path),
+              (Strings{path + ":2: blank line", path + ":4: line feed at the end of the file"}));
+    EXPECT_TRUE(checkBankFile(write("good.txt", joinLines({kHeading, kTokyo}))).empty());
+}
+
+TEST_F(BankFile, UnreadableFileIsOneReport) {
+    std::string missing = (dir_ / "missing.txt").string();
+    EXPECT_EQ(checkBankFile(missing), (Strings{missing + ": cannot be read"}));
+    EXPECT_EQ(checkBankFile(dir_.string()), (Strings{dir_.string() + ": cannot be read"}));
+}
+
+}  // namespace
+}  // namespace velun
