@@ -14,8 +14,9 @@ namespace velun {
 namespace {
 
 constexpr int initialChannels = 16;
-// Clips at least this long are made on a worker thread; shorter ones take well under a millisecond.
-constexpr double backgroundSeconds = 4;
+// Clips at least this long are made on a worker thread (the music takes tens of milliseconds); shorter
+// ones take a millisecond or so.
+constexpr double backgroundSeconds = 1;
 
 int mixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));

@@ -15,7 +15,7 @@ struct Mix_Chunk;
 namespace velun {
 
 // Audio through SDL2_mixer; a voice is a mixer channel. Each clip is synthesised the first time it is
-// played: short ones at once, long ones (the music) on a worker thread so that no frame waits for them;
+// played: short ones at once, longer ones on a worker thread so that no frame waits for them;
 // their voice starts when the clip is ready and counts as playing meanwhile. Without a usable sound
 // device it logs once and stays silent: voices open, nothing plays.
 class MixerAudio final : public Audio {

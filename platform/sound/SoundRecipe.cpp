@@ -12,6 +12,7 @@ namespace {
 constexpr double maxFrequency = 20000;
 constexpr double minFrequency = 20;
 constexpr double maxDuration = 60;
+constexpr double maxLength = 600;
 // Shorter edges than these make audible clicks.
 constexpr double minAttack = 0.001;
 constexpr double minRelease = 0.002;
@@ -301,9 +302,10 @@ void parseRecipe(const Node& root, SoundRecipe& recipe) {
         for (std::size_t i = 0; i < count; ++i) parseMelody(melodies.index(i), recipe.voices);
     }
     if (recipe.voices.empty()) root.fail("no sound: give \"voices\" or \"melodies\"");
+    if (recipe.duration() > maxLength) root.fail("longer than " + formatNumber(maxLength) + " s");
     if (root.has("length")) {
         const Node length = root.key("length");
-        recipe.length = length.positive(maxDuration * 10);
+        recipe.length = length.positive(maxLength);
         for (const SoundVoice& voice : recipe.voices) {
             if (voice.end() > *recipe.length + 1e-9)
                 length.fail("a voice ends at " + formatNumber(voice.end()) + " s, after the length");

@@ -53,8 +53,19 @@ struct SoundVoice {
     double end() const { return start + duration; }
 };
 
-// A sound described as data (data/sounds/<name>.json), turned into samples by SoundSynth.
-// Melodies are a shorthand expanded into voices while parsing.
+// A sound described as data (data/sounds/<name>.json, JSON with comments), turned into samples by
+// SoundSynth. Melodies are a shorthand expanded into voices while parsing.
+//
+//   {"loop": false, "gain": 1, "seed": 1, "length": seconds (else the end of the last voice),
+//    "voices": [{"wave": "sine|square|triangle|saw|noise", "start": 0, "duration": s,
+//                "freq": 440 | "A4" | {"from": 880, "to": 220}   (not for noise),
+//                "volume": 0.5, "pan": 0, "envelope": {"attack", "decay", "sustain", "release"},
+//                "vibrato": {"rate": Hz, "depth": semitones}, "lowpass": Hz | {"from", "to"},
+//                "highpass": Hz, "duty": 0.5 (square), "partials": [[ratio, volume], ...]}],
+//    "melodies": [{the same keys but "freq" and "duration", and "tempo": beats a minute,
+//                  "notes": "C5 E5:0.5 R G4+C5:2 |" or an array of such lines (noise takes "x" hits),
+//                  "step": beats of a note without ":n" (1), "gate": share of its time it sounds (0.9),
+//                  "repeat": 1}]}
 class SoundRecipe {
 public:
     bool loop = false;

@@ -58,163 +58,167 @@ double sine(double phase) {
                                                              x2 * (1.0 / 362880 + x2 * (-1.0 / 39916800))))));
 }
 
-double oscillator(Waveform wave, double phase, double step, double duty) {
-    switch (wave) {
-        case Waveform::Sine:
-            return sine(phase);
-        case Waveform::Triangle: {
-            const double shifted = phase < 0.75 ? phase + 0.25 : phase - 0.75;
-            return 1 - 4 * std::abs(shifted - 0.5);
-        }
-        case Waveform::Saw:
-            return 2 * phase - 1 - polyBlep(phase, step);
-        case Waveform::Square: {
-            const double fall = phase < duty ? phase + 1 - duty : phase - duty;
-            const double level = (phase < duty ? 1.0 : -1.0) + polyBlep(phase, step) - polyBlep(fall, step);
-            return level - (2 * duty - 1);
-        }
-        case Waveform::Noise:
-            return 0;
-    }
-    return 0;
+// Slow controls (a moving cut-off, the vibrato's bend) are recomputed every few samples; they move too
+// little in between to hear.
+constexpr std::size_t controlInterval = 16;
+
+double exponentialStep(const Sweep& sweep, std::size_t samples) {
+    if (sweep.from == sweep.to || samples == 0) return 1;
+    return std::pow(sweep.to / sweep.from, 1.0 / static_cast<double>(samples));
 }
 
-class EnvelopeShape {
-public:
-    EnvelopeShape(const Envelope& envelope, double duration) : sustain_(envelope.sustain), end_(duration) {
-        const double total = envelope.attack + envelope.decay + envelope.release;
-        const double scale = total > duration ? duration / total : 1;
-        attack_ = envelope.attack * scale;
-        decay_ = envelope.decay * scale;
-        release_ = envelope.release * scale;
+// The frequency of each sample: the sweep, bent by the vibrato.
+void fillFrequency(const SoundVoice& voice, std::vector<double>& hertz) {
+    const double factor = exponentialStep(voice.frequency, hertz.size());
+    double value = voice.frequency.from;
+    for (double& h : hertz) {
+        h = value;
+        value *= factor;
     }
+    if (!voice.vibrato) return;
+    const double step = voice.vibrato->rate / rate;
+    double phase = 0;
+    double bend = 1;
+    for (std::size_t k = 0; k < hertz.size(); ++k) {
+        if (k % controlInterval == 0) bend = std::exp2(voice.vibrato->depth / 12 * sine(phase));
+        hertz[k] *= bend;
+        phase += step;
+        if (phase >= 1) phase -= 1;
+    }
+}
 
-    double level(double t) const {
-        if (t < attack_) return t / attack_;
-        if (t < attack_ + decay_) {
-            const double fall = 1 - (t - attack_) / decay_;
-            return sustain_ + (1 - sustain_) * fall * fall;
+template <typename Wave>
+void addOscillator(const std::vector<double>& hertz, double ratio, double volume, Wave wave,
+                   std::vector<double>& signal) {
+    const double scale = ratio / rate;
+    double phase = 0;
+    for (std::size_t k = 0; k < signal.size(); ++k) {
+        const double step = hertz[k] * scale;
+        if (step < 0.5) signal[k] += volume * wave(phase, step);  // nothing above the Nyquist frequency
+        phase += step;
+        if (phase >= 1) phase -= std::floor(phase);
+    }
+}
+
+void addPitched(const SoundVoice& voice, std::vector<double>& hertz, std::vector<double>& signal) {
+    fillFrequency(voice, hertz);
+    const auto add = [&](auto wave) {
+        addOscillator(hertz, 1, 1, wave, signal);
+        for (const Partial& partial : voice.partials) addOscillator(hertz, partial.ratio, partial.volume, wave, signal);
+    };
+    switch (voice.wave) {
+        case Waveform::Sine: add([](double phase, double) { return sine(phase); }); break;
+        case Waveform::Triangle:
+            add([](double phase, double) {
+                const double shifted = phase < 0.75 ? phase + 0.25 : phase - 0.75;
+                return 1 - 4 * std::abs(shifted - 0.5);
+            });
+            break;
+        case Waveform::Saw: add([](double phase, double step) { return 2 * phase - 1 - polyBlep(phase, step); }); break;
+        case Waveform::Square: {
+            const double duty = voice.duty;
+            add([duty](double phase, double step) {
+                const double fall = phase < duty ? phase + 1 - duty : phase - duty;
+                const double level = (phase < duty ? 1.0 : -1.0) + polyBlep(phase, step) - polyBlep(fall, step);
+                return level - (2 * duty - 1);
+            });
+            break;
         }
-        const double releaseStart = end_ - release_;
-        if (t < releaseStart) return sustain_;
-        const double fall = std::max(0.0, 1 - (t - releaseStart) / release_);
-        return sustain_ * fall * fall;
+        case Waveform::Noise: break;
     }
-
-private:
-    double sustain_;
-    double end_;
-    double attack_ = 0;
-    double decay_ = 0;
-    double release_ = 0;
-};
-
-// An exponential sweep, one multiplication a sample.
-class Glide {
-public:
-    Glide(const Sweep& sweep, std::size_t samples)
-        : value_(sweep.from),
-          factor_(sweep.from == sweep.to
-                      ? 1
-                      : std::pow(sweep.to / sweep.from, 1.0 / std::max<std::size_t>(samples, 1))) {}
-    double value() const { return value_; }
-    bool moving() const { return factor_ != 1; }
-    void advance() { value_ *= factor_; }
-
-private:
-    double value_;
-    double factor_;
-};
+}
 
 // Two one-pole stages; for noise, the gain keeps the loudness even as the cut-off moves.
-class LowPass {
-public:
-    explicit LowPass(bool compensate) : compensate_(compensate) {}
-    void setCutoff(double cutoff) {
-        coefficient_ = 1 - std::exp(-twoPi * cutoff / rate);
-        gain_ = compensate_ ? std::max(1.0, std::sqrt(nyquist / (std::numbers::pi / 4 * cutoff))) : 1;
+void lowPass(const Sweep& sweep, bool compensate, std::vector<double>& signal) {
+    const double factor = exponentialStep(sweep, signal.size());
+    double cutoff = sweep.from;
+    double coefficient = 0;
+    double gain = 1;
+    double first = 0;
+    double second = 0;
+    for (std::size_t k = 0; k < signal.size(); ++k) {
+        if (k % controlInterval == 0) {
+            coefficient = 1 - std::exp(-twoPi * cutoff / rate);
+            if (compensate) gain = std::max(1.0, std::sqrt(nyquist / (std::numbers::pi / 4 * cutoff)));
+        }
+        first += coefficient * (signal[k] - first);
+        second += coefficient * (first - second);
+        signal[k] = second * gain;
+        cutoff *= factor;
     }
-    double process(double x) {
-        first_ += coefficient_ * (x - first_);
-        second_ += coefficient_ * (first_ - second_);
-        return second_ * gain_;
-    }
+}
 
-private:
-    bool compensate_;
-    double coefficient_ = 1;
-    double gain_ = 1;
-    double first_ = 0;
-    double second_ = 0;
+void highPass(double cutoff, std::vector<double>& signal) {
+    const double coefficient = 1 - std::exp(-twoPi * cutoff / rate);
+    double low = 0;
+    for (double& x : signal) {
+        low += coefficient * (x - low);
+        x -= low;
+    }
+}
+
+// Linear rise, then falling segments shaped as (1 - u)^2; all three squeezed to fit a short voice.
+void applyEnvelope(const Envelope& envelope, double duration, std::vector<double>& signal) {
+    const double total = envelope.attack + envelope.decay + envelope.release;
+    const double scale = (total > duration ? duration / total : 1) * rate;
+    const double attack = envelope.attack * scale;
+    const double decay = envelope.decay * scale;
+    const double release = envelope.release * scale;
+    const double sustain = envelope.sustain;
+    const double releaseStart = duration * rate - release;
+    for (std::size_t k = 0; k < signal.size(); ++k) {
+        const double t = static_cast<double>(k);
+        double level = sustain;
+        if (t < attack) {
+            level = t / attack;
+        } else if (t < attack + decay) {
+            const double fall = 1 - (t - attack) / decay;
+            level = sustain + (1 - sustain) * fall * fall;
+        } else if (t >= releaseStart) {
+            const double fall = std::max(0.0, 1 - (t - releaseStart) / release);
+            level = sustain * fall * fall;
+        }
+        signal[k] *= level;
+    }
+}
+
+// Buffers reused from voice to voice.
+struct Scratch {
+    std::vector<double> signal;
+    std::vector<double> hertz;
 };
 
-// A moving cut-off is recomputed every few samples; it moves too little in between to hear.
-constexpr std::size_t cutoffInterval = 16;
-
-void renderVoice(const SoundVoice& voice, std::uint32_t seed, std::vector<float>& left,
+void renderVoice(const SoundVoice& voice, std::uint32_t seed, Scratch& scratch, std::vector<float>& left,
                  std::vector<float>& right) {
     const auto first = static_cast<std::size_t>(std::lround(voice.start * rate));
     if (first >= left.size()) return;
     const auto length = static_cast<std::size_t>(std::lround(voice.duration * rate));
     const auto count = std::min(length, left.size() - first);
+    std::vector<double>& signal = scratch.signal;
+    signal.assign(count, 0);
 
-    struct Oscillator {
-        double ratio;
-        double volume;
-        double phase = 0;
-    };
-    std::vector<Oscillator> oscillators{{1, 1}};
-    for (const Partial& partial : voice.partials) oscillators.push_back({partial.ratio, partial.volume});
+    if (voice.wave == Waveform::Noise) {
+        NoiseSource noise(seed);
+        for (double& x : signal) x = noise.next();
+    } else {
+        scratch.hertz.resize(count);
+        addPitched(voice, scratch.hertz, signal);
+    }
+    if (voice.lowpass) lowPass(*voice.lowpass, voice.wave == Waveform::Noise, signal);
+    if (voice.highpass) highPass(*voice.highpass, signal);
+    applyEnvelope(voice.envelope, voice.duration, signal);
 
-    const EnvelopeShape envelope(voice.envelope, voice.duration);
-    NoiseSource noise(seed);
-    Glide frequency(voice.frequency, length);
-    Glide cutoff(voice.lowpass.value_or(Sweep{1, 1}), length);
-    LowPass lowpass(voice.wave == Waveform::Noise);
-    lowpass.setCutoff(cutoff.value());
-    double highpassState = 0;
-    const double highpassCoefficient = voice.highpass ? 1 - std::exp(-twoPi * *voice.highpass / rate) : 0;
-    const double leftGain = std::min(1.0, 1 - voice.pan);
-    const double rightGain = std::min(1.0, 1 + voice.pan);
-    const double vibratoStep = voice.vibrato ? voice.vibrato->rate / rate : 0;
-    double vibratoPhase = 0;
-
+    const double leftGain = std::min(1.0, 1 - voice.pan) * voice.volume;
+    const double rightGain = std::min(1.0, 1 + voice.pan) * voice.volume;
     for (std::size_t k = 0; k < count; ++k) {
-        double x = 0;
-        if (voice.wave == Waveform::Noise) {
-            x = noise.next();
-        } else {
-            double hertz = frequency.value();
-            if (voice.vibrato) {
-                hertz *= std::exp2(voice.vibrato->depth / 12 * sine(vibratoPhase));
-                vibratoPhase += vibratoStep;
-                vibratoPhase -= std::floor(vibratoPhase);
-            }
-            for (Oscillator& o : oscillators) {
-                const double step = hertz * o.ratio / rate;
-                if (step < 0.5) x += o.volume * oscillator(voice.wave, o.phase, step, voice.duty);
-                o.phase += step;
-                o.phase -= std::floor(o.phase);
-            }
-            frequency.advance();
-        }
-        if (voice.lowpass) {
-            if (cutoff.moving() && k % cutoffInterval == 0) lowpass.setCutoff(cutoff.value());
-            x = lowpass.process(x);
-            cutoff.advance();
-        }
-        if (voice.highpass) {
-            highpassState += highpassCoefficient * (x - highpassState);
-            x -= highpassState;
-        }
-        const double sample = x * envelope.level(k / rate) * voice.volume;
-        left[first + k] += static_cast<float>(sample * leftGain);
-        right[first + k] += static_cast<float>(sample * rightGain);
+        left[first + k] += static_cast<float>(signal[k] * leftGain);
+        right[first + k] += static_cast<float>(signal[k] * rightGain);
     }
 }
 
 std::int16_t toSample(double x) {
-    return static_cast<std::int16_t>(std::lround(std::clamp(x, -1.0, 1.0) * 32767));
+    const double scaled = std::clamp(x, -1.0, 1.0) * 32767;
+    return static_cast<std::int16_t>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
 }
 
 }  // namespace
@@ -222,8 +226,9 @@ std::int16_t toSample(double x) {
 Pcm SoundSynth::render(const SoundRecipe& recipe) {
     const auto frames = static_cast<std::size_t>(std::lround(recipe.duration() * rate));
     std::vector<float> left(frames), right(frames);
+    Scratch scratch;
     for (std::size_t i = 0; i < recipe.voices.size(); ++i)
-        renderVoice(recipe.voices[i], voiceSeed(recipe.seed, i), left, right);
+        renderVoice(recipe.voices[i], voiceSeed(recipe.seed, i), scratch, left, right);
 
     Pcm pcm;
     pcm.loop = recipe.loop;

@@ -81,6 +81,10 @@ const BadRecipe badRecipes[] = {
      "test.json: melodies[0].freq: unknown key"},
     {R"({"melodies": [{"wave": "sine", "tempo": 120, "notes": "C5", "repeat": 1.5}]})",
      "test.json: melodies[0].repeat: must be a whole number from 1 to 100, got 1.5"},
+    {R"({"melodies": [{"wave": "sine", "tempo": 120, "notes": ["C5", 3]}]})",
+     "test.json: melodies[0].notes[1]: must be a string, got 3"},
+    {R"({"melodies": [{"wave": "sine", "tempo": 1, "repeat": 100, "notes": "C5:64"}]})",
+     "test.json: longer than 600 s"},
 };
 
 TEST(SoundRecipeTest, BadRecipesAreRefusedWithWhereAndWhat) {
@@ -177,6 +181,16 @@ TEST(SoundRecipeTest, NoiseMelodiesHitOnXAndStepSetsTheDefaultLength) {
     EXPECT_DOUBLE_EQ(recipe.voices[1].duration, 2);
     EXPECT_DOUBLE_EQ(recipe.voices[2].start, 3);
     EXPECT_DOUBLE_EQ(recipe.voices[2].duration, 0.5);
+}
+
+TEST(SoundRecipeTest, NotesMaySpanSeveralLines) {
+    const SoundRecipe lines =
+        parseOrFail(R"({"melodies": [{"wave": "sine", "tempo": 60, "notes": ["C5 D5 |", "E5:2"]}]})");
+    const SoundRecipe one = parseOrFail(R"({"melodies": [{"wave": "sine", "tempo": 60, "notes": "C5 D5 | E5:2"}]})");
+    ASSERT_EQ(lines.voices.size(), 3u);
+    ASSERT_EQ(one.voices.size(), 3u);
+    EXPECT_DOUBLE_EQ(lines.voices[2].start, 2);
+    EXPECT_DOUBLE_EQ(lines.voices[2].frequency.from, one.voices[2].frequency.from);
 }
 
 TEST(SoundRecipeTest, LengthOverridesTheEndOfTheLastVoice) {
