@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <httplib.h>
+#include <thread>
 
 #include "app/services/WorldTimeAnswer.h"
 #include "platform/Log.h"
@@ -58,8 +59,18 @@ int ServicesServer::bind(const std::string& host, int port, std::string& error) 
     return bound;
 }
 
-bool ServicesServer::run() { return server_->listen_after_bind(); }
+bool ServicesServer::run() {
+    entered_ = true;
+    const bool served = stopping_ || server_->listen_after_bind();
+    entered_ = false;
+    return served;
+}
 
-void ServicesServer::stop() { server_->stop(); }
+void ServicesServer::stop() {
+    // Either run() sees stopping_ and never serves, or this sees entered_ and waits for the loop.
+    stopping_ = true;
+    while (entered_ && !server_->is_running()) std::this_thread::yield();
+    server_->stop();
+}
 
 }  // namespace velun

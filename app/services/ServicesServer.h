@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,9 @@ public:
 
 private:
     std::unique_ptr<httplib::Server> server_;
+    // httplib ignores stop() until its accept loop runs; these close that gap.
+    std::atomic<bool> entered_ = false;
+    std::atomic<bool> stopping_ = false;
 };
 
 }  // namespace velun

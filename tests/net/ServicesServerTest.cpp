@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <future>
+#include <memory>
 #include <thread>
 
 #include "platform/Json.h"
@@ -108,6 +110,27 @@ TEST_F(ServicesServerTest, LoopbackSettingsNameServedAddresses) {
     const std::string publishedTime = published.getString("worldTimeUrl");
     EXPECT_EQ(publishedTime.substr(publishedTime.size() - std::string(ServicesServer::kTimePath).size()),
               ServicesServer::kTimePath);
+}
+
+// A stop that comes before the accept loop has started must still end run().
+TEST(ServicesServerStopTest, StopRightAfterStartEndsTheServer) {
+    for (int i = 0; i < 20; ++i) {
+        auto services = std::make_shared<ServicesServer>(1);
+        std::string error;
+        ASSERT_GT(services->bind("127.0.0.1", 0, error), 0) << error;
+        auto ended = std::make_shared<std::promise<void>>();
+        std::future<void> done = ended->get_future();
+        std::thread serving([services, ended] {
+            services->run();
+            ended->set_value();
+        });
+        services->stop();
+        if (done.wait_for(5s) != std::future_status::ready) {
+            serving.detach();
+            FAIL() << "run() did not end after stop(), round " << i;
+        }
+        serving.join();
+    }
 }
 
 TEST(ServicesServerHostTest, ServesOnLoopbackOnly) {
