@@ -54,8 +54,9 @@ double sine(double phase) {
     else if (x < -std::numbers::pi / 2)
         x = -std::numbers::pi - x;
     const double x2 = x * x;
-    return x * (1 + x2 * (-1.0 / 6 + x2 * (1.0 / 120 + x2 * (-1.0 / 5040 +
-                                                             x2 * (1.0 / 362880 + x2 * (-1.0 / 39916800))))));
+    double sum = -1.0 / 39916800;
+    for (double coefficient : {1.0 / 362880, -1.0 / 5040, 1.0 / 120, -1.0 / 6, 1.0}) sum = coefficient + x2 * sum;
+    return x * sum;
 }
 
 // Slow controls (a moving cut-off, the vibrato's bend) are recomputed every few samples; they move too
