@@ -192,7 +192,11 @@ int runEngine(Clock::time_point start, const std::string& display, const std::st
     return 0;
 }
 
-int runBare(Clock::time_point start, const std::string& display, const std::string& sprites, int frames) {
+// A dozen sprites and ten labels, as the floor; or as many as the game scene has, to compare like with like.
+int runBare(Clock::time_point start, const std::string& display, const std::string& sprites, int frames,
+            bool full) {
+    const int spriteCount = full ? 84 : 12, labelCount = full ? 28 : 10;
+    const int columns = full ? 10 : 4, step = full ? 50 : 120, side = full ? 60 : 90;
     SDL_Window* window = nullptr;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -214,16 +218,17 @@ int runBare(Clock::time_point start, const std::string& display, const std::stri
     TTF_Font* font = TTF_OpenFont(files.regular.c_str(), 22);
     if (!font) font = TTF_OpenFont(files.fallbackRegular.c_str(), 22);
     std::vector<SDL_Texture*> textures;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < spriteCount; ++i) {
         const std::string path = sprites + "/avatar/" + avatarParts[i % avatarParts.size()].first + ".svg";
         SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-        SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, 90, 90) : nullptr;
+        SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, side, side) : nullptr;
         if (rw) SDL_RWclose(rw);
         textures.push_back(s ? SDL_CreateTextureFromSurface(renderer, s) : nullptr);
         if (s) SDL_FreeSurface(s);
     }
     std::vector<SDL_Texture*> labels;
-    for (const std::string& text : persianLabels) {
+    for (int k = 0; k < labelCount; ++k) {
+        const std::string& text = persianLabels[k % persianLabels.size()];
         SDL_Surface* s = font ? TTF_RenderUTF8_Blended(font, text.c_str(), {30, 30, 40, 255}) : nullptr;
         labels.push_back(s ? SDL_CreateTextureFromSurface(renderer, s) : nullptr);
         if (s) SDL_FreeSurface(s);
@@ -235,15 +240,15 @@ int runBare(Clock::time_point start, const std::string& display, const std::stri
         SDL_SetRenderDrawColor(renderer, 128, 204, 255, 255);
         SDL_RenderClear(renderer);
         for (size_t i = 0; i < textures.size(); ++i) {
-            const SDL_Rect at{40 + static_cast<int>(i % 4) * 120, 120 + static_cast<int>(i / 4) * 200, 90,
-                              90};
+            const int column = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
+            const SDL_Rect at{20 + column * step, 120 + row * (full ? 60 : 200), side, side};
             SDL_RenderCopyEx(renderer, textures[i], nullptr, &at, 5 * std::sin(n / 30.0 + i), nullptr,
                              SDL_FLIP_NONE);
         }
         for (size_t i = 0; i < labels.size(); ++i) {
             int w = 0, h = 0;
             SDL_QueryTexture(labels[i], nullptr, nullptr, &w, &h);
-            const SDL_Rect at{30 + static_cast<int>(i % 2) * 260, 700 + static_cast<int>(i / 2) * 45, w, h};
+            const SDL_Rect at{10 + static_cast<int>(i % 4) * 130, 640 + static_cast<int>(i / 4) * 40, w, h};
             SDL_RenderCopy(renderer, labels[i], nullptr, &at);
         }
         if (window)
@@ -329,14 +334,14 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"window", "offscreen"}));
     app.add_option("--frames", frames, "frames to time")->check(CLI::Range(10, 100000));
     app.add_option("--cold-runs", coldRuns, "cold starts to take the median of")->check(CLI::Range(1, 100));
-    app.add_option("--child", child, "internal: run one measurement (engine or bare)")
-        ->check(CLI::IsMember({"engine", "bare"}));
+    app.add_option("--child", child, "internal: run one measurement (engine, bare or bare-full)")
+        ->check(CLI::IsMember({"engine", "bare", "bare-full"}));
     app.add_option("--sprites", sprites, "internal: the sprite folder");
     CLI11_PARSE(app, argc, argv);
 
     if (!child.empty())
         return child == "engine" ? runEngine(start, display, sprites, frames)
-                                 : runBare(start, display, sprites, frames);
+                                 : runBare(start, display, sprites, frames, child == "bare-full");
 
     const fs::path dir = fs::temp_directory_path() / ("velun-draw-frame-" + std::to_string(getpid()));
     writeSprites(dir);
@@ -354,9 +359,10 @@ int main(int argc, char** argv) {
         engineCold.push_back(e.readyMs);
         bareCold.push_back(b.readyMs);
     }
-    const ChildResult engine = measure("engine", frames), bare = measure("bare", frames);
+    const ChildResult engine = measure("engine", frames), bare = measure("bare", frames),
+                      bareFull = measure("bare-full", frames);
     fs::remove_all(dir);
-    if (!ok || !engine.ok || !bare.ok) {
+    if (!ok || !engine.ok || !bare.ok || !bareFull.ok) {
         std::fprintf(stderr,
                      "draw_frame: a measurement failed (with --display window, is there a display?)\n");
         return 1;
@@ -376,5 +382,7 @@ int main(int argc, char** argv) {
                 bare.frames.mean, bare.frames.p95);
     std::printf("  ratio %.2f (target 1.5 or less); the engine's frame is %.1f%% of the 16.7 ms budget\n",
                 engine.frames.mean / bare.frames.mean, 100 * engine.frames.mean / frameBudgetMs);
+    std::printf("  bare, game-sized: mean %7.3f ms  p95 %7.3f ms   (84 sprites, 28 labels; engine ratio %.2f)\n",
+                bareFull.frames.mean, bareFull.frames.p95, engine.frames.mean / bareFull.frames.mean);
     return 0;
 }
