@@ -1,10 +1,246 @@
 #include "app/GameClasses.h"
 
+#include "freecoins/internetController.h"
+#include "match/RoomReadyTimer.h"
+#include "match/aController.h"
+#include "match/animTrzCameraUi.h"
+#include "match/answers.h"
+#include "match/controller.h"
+#include "match/playersParent.h"
+#include "match/qController.h"
+#include "match/questions.h"
+#include "match/swController.h"
+#include "menu/animClouds.h"
+#include "menu/camera.h"
+#include "menu/events.h"
+#include "menu/notification.h"
+#include "menu/uiButtons.h"
 #include "platform/Automation.h"
 #include "platform/ClassRegistry.h"
+#include "platform/Engine.h"
+#include "players/CrownClown.h"
+#include "players/MusicManager.h"
+#include "players/aiPlayers.h"
+#include "players/autoPlayer.h"
+#include "players/player.h"
+#include "players/playersAnimTrz.h"
+#include "players/playersDetailes.h"
+#include "players/txt3DpointsCoins.h"
 
 namespace velun {
+namespace {
 
-void registerGameClasses(ClassRegistry&, Automation&) {}
+void registerMatch(ClassRegistry& r) {
+    r.add<controller>("controller")
+        .instance(&controller::instance)
+        .field("plyr", &controller::plyr)
+        .field("aiPlyr", &controller::aiPlyr)
+        .field("colorTarget", &controller::colorTarget)
+        .field("colorTags", &controller::colorTags)
+        .field("colorDefault", &controller::colorDefault)
+        .field("uiQuitGame", &controller::uiQuitGame)
+        .field("uiQuitGameOk", &controller::uiQuitGameOk)
+        .field("uiGetCoinsAndGoBackToMenuText", &controller::uiGetCoinsAndGoBackToMenuText)
+        .op("aiPositionator", &controller::aiPositionator)
+        .op("TimesUp", &controller::TimesUp)
+        .op("DingDingDing", &controller::DingDingDing)
+        .op("BtnQuitGame", &controller::BtnQuitGame)
+        .op("BtnQuitGameOk", &controller::BtnQuitGameOk)
+        .op("BtnQuitGameOkBackToNormal", &controller::BtnQuitGameOkBackToNormal)
+        .op("BtnGetCoinsAndGoBackToMenuText", &controller::BtnGetCoinsAndGoBackToMenuText);
+    r.add<RoomReadyTimer>("RoomReadyTimer")
+        .instance(&RoomReadyTimer::instance)
+        .field("anim", &RoomReadyTimer::anim)
+        .field("tTimer", &RoomReadyTimer::tTimer)
+        .op("TimerStart", &RoomReadyTimer::TimerStart)
+        .op("TimerStop", &RoomReadyTimer::TimerStop)
+        .op("TimerReset", &RoomReadyTimer::TimerReset)
+        .op("TimerCounting", &RoomReadyTimer::TimerCounting)
+        .op("DestroySelf", &RoomReadyTimer::DestroySelf);
+    r.add<animTrzCameraUi>("animTrzCameraUi")
+        .instance(&animTrzCameraUi::instance)
+        .field("anim", &animTrzCameraUi::anim)
+        .field("tCamera", &animTrzCameraUi::tCamera)
+        .field("tUi", &animTrzCameraUi::tUi)
+        .op("GoOn", &animTrzCameraUi::GoOn)
+        .op("DeActiveSelf", &animTrzCameraUi::DeActiveSelf);
+    r.add<qController>("qController")
+        .instance(&qController::instance)
+        .field("qCategory", &qController::qCategory)
+        .field("qParent", &qController::qParent)
+        .field("qObjects", &qController::qObjects)
+        .field("qPanel", &qController::qPanel)
+        .field("qTags", &qController::qTags)
+        .field("qTagsPersian", &qController::qTagsPersian)
+        .field("qTagsCaptions", &qController::qTagsCaptions)
+        .op("Loading", &qController::Loading);
+    r.add<questions>("questions")
+        .field("tittle", &questions::tittle)
+        .field("slider", &questions::slider)
+        .op("TimesUp", &questions::TimesUp)
+        .op("DeActiveSelf", &questions::DeActiveSelf);
+    r.add<aController>("aController")
+        .instance(&aController::instance)
+        .field("answersParent", &aController::answersParent)
+        .field("answerPositions", &aController::answerPositions);
+    r.add<answers>("answers")
+        .field("cPanels", &answers::cPanels)
+        .field("tTittleText", &answers::tTittleText)
+        .field("cTittles", &answers::cTittles)
+        .field("cNumberPositions", &answers::cNumberPositions)
+        .field("fSpeed", &answers::fSpeed)
+        .op("modeFadeIn", &answers::modeFadeIn)
+        .op("modeTrue", &answers::modeTrue)
+        .op("modeFalse", &answers::modeFalse)
+        .op("modeFadeOut", &answers::modeFadeOut);
+    r.add<swController>("swController")
+        .instance(&swController::instance)
+        .field("background", &swController::background)
+        .field("lights", &swController::lights);
+    r.add<playersParent>("playersParent")
+        .instance(&playersParent::instance)
+        .field("playersPositions", &playersParent::playersPositions_)
+        .field("playersPositionsWin", &playersParent::playersPositionsWin);
+}
+
+void registerPlayers(ClassRegistry& r) {
+    r.add<playersDetailes>("playersDetailes")
+        .field("nickName", &playersDetailes::nickName)
+        .field("tScore", &playersDetailes::tScore)
+        .field("animBreath", &playersDetailes::animBreath)
+        .field("iCorneasLR", &playersDetailes::iCorneasLR)
+        .field("iCorneasLeft", &playersDetailes::iCorneasLeft)
+        .field("iCorneasRight", &playersDetailes::iCorneasRight)
+        .field("txt3DpointsCoins", &playersDetailes::txt3DpointsCoins)
+        .field("playerMouth", &playersDetailes::playerMouth)
+        .op("iCorneasEyebrowsOff", &playersDetailes::iCorneasEyebrowsOff);
+    r.add<txt3DpointsCoins>("txt3DpointsCoins")
+        .field("anim", &txt3DpointsCoins::anim)
+        .field("txt3D", &txt3DpointsCoins::txt3D)
+        .field("cPointPositive", &txt3DpointsCoins::cPointPositive)
+        .field("cPointNegative", &txt3DpointsCoins::cPointNegative)
+        .field("cCoin", &txt3DpointsCoins::cCoin);
+    r.add<player>("player")
+        .instance(&player::instance)
+        .field("animBreath", &player::animBreath)
+        .field("animTrz", &player::animTrz)
+        .field("speed", &player::speed)
+        .field("queStick", &player::queStick)
+        .field("queBomb", &player::queBomb)
+        .field("queBombBody", &player::queBombBody)
+        .field("iWalk", &player::iWalk)
+        .op("walking", &player::walking);
+    r.add<aiPlayers>("aiPlayers")
+        .field("animBreath", &aiPlayers::animBreath)
+        .field("animTrz", &aiPlayers::animTrz)
+        .field("speed", &aiPlayers::speed)
+        .field("BoyGirlsss", &aiPlayers::boyGirlsss)
+        .field("queStick", &aiPlayers::queStick)
+        .field("queBomb", &aiPlayers::queBomb)
+        .field("queBombBody", &aiPlayers::queBombBody)
+        .field("namePoolsFile", &aiPlayers::namePoolsFile)
+        .op("SendAnswerToController", &aiPlayers::SendAnswerToController)
+        .op("walking", &aiPlayers::walking);
+    r.add<playersAnimTrz>("playersAnimTrz")
+        .field("gParent", &playersAnimTrz::gParent)
+        .field("gParentShadow", &playersAnimTrz::gParentShadow)
+        .field("itsPlayer", &playersAnimTrz::itsPlayer)
+        .field("aiWalk", &playersAnimTrz::aiWalk)
+        .field("aiWalkType", &playersAnimTrz::aiWalkType)
+        .op("walking", &playersAnimTrz::walking);
+    r.add<CrownClown>("CrownClown")
+        .field("imCrown", &CrownClown::imCrown)
+        .field("imClown", &CrownClown::imClown)
+        .field("offset", &CrownClown::offset)
+        .field("colorTargets", &CrownClown::colorTargets)
+        .field("speed", &CrownClown::speed);
+    r.add<MusicManager>("MusicManager")
+        .instance(&MusicManager::instance)
+        .field("players", &MusicManager::players)
+        .field("acl", &MusicManager::acl)
+        .field("fVolumeTarget", &MusicManager::fVolumeTarget)
+        .field("fSpeed", &MusicManager::fSpeed)
+        .op("uiBtnMenuMusicOff", &MusicManager::uiBtnMenuMusicOff);
+    r.add<autoPlayer>("autoPlayer").field("skill", &autoPlayer::skill);
+}
+
+void registerMenu(ClassRegistry& r) {
+    r.add<animClouds>("animClouds").instance(&animClouds::instance).field("urlGoogle", &animClouds::urlGoogle);
+    r.add<notification>("notification")
+        .instance(&notification::instance)
+        .field("notif", &notification::notif)
+        .field("notifSounds", &notification::notifSounds);
+    r.add<camera>("camera")
+        .instance(&camera::instance)
+        .field("camSizeXY", &camera::camSizeXY)
+        .field("camSpeed", &camera::camSpeed);
+    r.add<events>("events")
+        .op("DestroySelf", &events::DestroySelf)
+        .op("DeActiveSelf", &events::DeActiveSelf)
+        .op("DeActiveSelfAnimator", &events::DeActiveSelfAnimator)
+        .op("answersTrz", &events::answersTrz)
+        .op("itemsSoundsIn", &events::itemsSoundsIn);
+    r.add<uiButtons>("uiButtons").op("uiBtnsDown", &uiButtons::uiBtnsDown).op("uiBtnsUp", &uiButtons::uiBtnsUp);
+    r.add<internetController>("internetController")
+        .instance(&internetController::instance)
+        .field("url", &internetController::url);
+}
+
+// The headless runner's view into a match: choose an answer, and the players and deck in dumps.
+void registerAutomation(Automation& a) {
+    a.addAction("answer", {"index"}, [](const Json& line, std::string& error) {
+        aController* board = aController::instance;
+        if (!board) return error = "there is no answer board", false;
+        if (!line.contains("index") || !line["index"].is_number_integer()) return error = "\"index\" is required", false;
+        const int k = line["index"].get<int>();
+        if (k < 0 || k >= static_cast<int>(board->answers.size()) || !board->answers[k])
+            return error = "the board has no answer " + std::to_string(k), false;
+        Engine& e = board->engine();
+        const Vec2 at = e.view().worldToScreen(board->answers[k]->position());
+        e.queuePointer({PointerEvent::Type::Down, at.x, at.y});
+        e.queuePointer({PointerEvent::Type::Up, at.x, at.y});
+        return true;
+    });
+    a.addDumper("players", [] {
+        Json out = Json::array();
+        if (!playersParent::instance) return out;
+        for (auto& child : playersParent::instance->object().children()) {
+            auto* pd = child->get<playersDetailes>();
+            Json p = {{"name", child->name}, {"tag", child->tag}};
+            if (pd) {
+                p["nick"] = pd->nickName ? pd->nickName->text : "";
+                p["iScore"] = pd->iScore;
+                p["fDelay"] = pd->fDelay;
+                p["fDelayTemporary"] = pd->fDelayTemporary;
+            }
+            if (auto* ai = child->get<aiPlayers>()) {
+                p["intelligence"] = ai->intelligence;
+                p["iAmRobot"] = ai->iAmRobot;
+            }
+            out.push_back(p);
+        }
+        return out;
+    });
+    a.addDumper("deck", [] {
+        Json out = Json::object();
+        if (!qController::instance) return out;
+        out["qTexts"] = qController::instance->qTexts;
+        Json tags = Json::array();
+        if (Object* parent = qController::instance->qParent.get())
+            for (auto& slot : parent->children()) tags.push_back(slot->tag);
+        out["tags"] = tags;
+        out["iQuestion"] = qController::instance->iQuestion;
+        return out;
+    });
+}
+
+}  // namespace
+
+void registerGameClasses(ClassRegistry& registry, Automation& automation) {
+    registerMatch(registry);
+    registerPlayers(registry);
+    registerMenu(registry);
+    registerAutomation(automation);
+}
 
 }  // namespace velun

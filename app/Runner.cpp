@@ -292,6 +292,18 @@ bool Runner::setUp() {
         profile_->commit();
     }
     lifecycle_->keepAwake(true);
+    // Until the menu is built, leaving a match ends a headless run and starts a new match in a window.
+    engine_->setMissingSceneHandler([this](const std::string& name) {
+        if (name != "menu") return false;
+        if (o_.headless) {
+            log::info("there is no menu scene yet: the run ends here");
+            lifecycle_->quit();
+            return true;
+        }
+        log::info("there is no menu scene yet: a new match starts");
+        engine_->loadScene(o_.scene);
+        return true;
+    });
     std::string error;
     if (!engine_->loadSceneNow(o_.scene, error)) {
         std::cerr << "velun: " << error << "\n";

@@ -236,10 +236,13 @@ std::shared_ptr<const AnimController> AnimController::parse(const Json& doc, con
         p.fail("/states", "expected at least one state");
     for (auto it = doc["states"].begin(); it != doc["states"].end(); ++it) {
         const std::string where = "/states/" + it.key();
-        p.onlyKeys(it.value(), where, {"clip", "speed"});
+        p.onlyKeys(it.value(), where, {"clip", "speed", "speedParam"});
         AnimState st;
         st.name = it.key();
         st.speed = it.value().value("speed", 1.0f);
+        st.speedParam = it.value().value("speedParam", "");
+        if (!st.speedParam.empty() && !ctrl->parameters.contains(st.speedParam))
+            p.fail(where + "/speedParam", "unknown parameter '" + st.speedParam + "'");
         if (it.value().contains("clip") && !it.value()["clip"].is_null()) {
             const Json& c = it.value()["clip"];
             if (!c.is_string()) p.fail(where + "/clip", "expected a clip name");

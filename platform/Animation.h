@@ -59,6 +59,7 @@ struct AnimState {
     std::string name;
     int clip = -1;
     float speed = 1;
+    std::string speedParam;  // when set, the playback speed is also multiplied by this parameter
 };
 
 struct AnimTransition {

@@ -158,7 +158,8 @@ void Animator::animate(float dt) {
     if (st.clip < 0) return;
     const AnimClip& clip = ctrl_->clips[st.clip];
     const float from = time_;
-    float to = time_ + dt * st.speed;
+    const float speed = st.speed * (st.speedParam.empty() ? 1.0f : getParam(st.speedParam));
+    float to = time_ + dt * speed;
     const int serial = stateSerial_;
     if (clip.loop && clip.length > 0 && to > clip.length) {
         apply(clip.length);

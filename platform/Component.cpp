@@ -12,6 +12,7 @@ Component::Component(const Component& other)
 Component::~Component() = default;
 
 Engine& Component::engine() const { return object_->engine(); }
+Services& Component::services() const { return object_->engine().services(); }
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;

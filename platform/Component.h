@@ -11,6 +11,7 @@ namespace velun {
 class Engine;
 class Object;
 class Task;
+struct Services;
 struct ClassInfo;
 
 // A behaviour attached to an object. Hooks run in scene order: awake once when the object is
@@ -24,6 +25,7 @@ public:
 
     Object& object() const { return *object_; }
     Engine& engine() const;
+    Services& services() const;
     const ClassInfo* classInfo() const { return classInfo_; }
 
     bool enabled() const { return enabled_; }

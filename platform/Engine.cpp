@@ -358,6 +358,7 @@ std::shared_ptr<const AnimController> Engine::animController(const std::string& 
 void Engine::switchScene() {
     if (nextScene_.empty()) return;
     const std::string name = std::exchange(nextScene_, {});
+    if (missingScene_ && !std::filesystem::exists(dataDir_ + "/scenes/" + name + ".json") && missingScene_(name)) return;
     std::string error;
     if (!loadSceneNow(name, error)) {
         lastError_ = error;

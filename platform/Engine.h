@@ -68,6 +68,8 @@ public:
 
     // Scenes and data.
     void loadScene(const std::string& name);  // at the end of this frame
+    // Asked when a scene to load has no file; true when it took care of the move.
+    void setMissingSceneHandler(std::function<bool(const std::string&)> handler) { missingScene_ = std::move(handler); }
     bool loadSceneNow(const std::string& name, std::string& error);
     const std::string& sceneName() const { return sceneName_; }
     const std::string& lastError() const { return lastError_; }
@@ -137,6 +139,7 @@ private:
     std::vector<DelayedDestroy> delayedDestroy_;
     std::string sceneName_;
     std::string nextScene_;
+    std::function<bool(const std::string&)> missingScene_;
     std::string lastError_;
     bool fatal_ = false;
 

@@ -12,4 +12,9 @@ public:
     virtual std::string shape(std::string_view logical) const = 0;
 };
 
+// Shapes with the given shaper, or leaves the text as it is when there is none.
+inline std::string shapeWith(const TextShaper* shaper, std::string_view text) {
+    return shaper ? shaper->shape(text) : std::string(text);
+}
+
 }  // namespace velun

@@ -1,0 +1,117 @@
+#include "match/aController.h"
+
+#include "match/bankCheck.h"
+#include "match/qController.h"
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/ProfileStore.h"
+#include "platform/TextShaper.h"
+#include "platform/WorldText.h"
+#include "players/MusicManager.h"
+#include "players/playersDetailes.h"
+
+namespace velun {
+
+aController* aController::instance = nullptr;
+
+int answerUnder(const std::vector<Vec3>& centres, const std::vector<float>& radii, Vec2 pos) {
+    for (std::size_t i = 0; i < centres.size() && i < radii.size(); ++i) {
+        const float dx = pos.x - centres[i].x, dy = pos.y - centres[i].y;
+        if (std::sqrt(dx * dx + dy * dy) < radii[i]) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void aController::awake() {
+    const std::string room = services().profile->getString("velun-room");
+    if (room == "room5") answersParent = object().find("answers 5 position");
+    else if (room == "room10") answersParent = object().find("answers 10 position");
+    Object* parent = answersParent.get();
+    if (!parent) return;
+    parent->setActive(true);
+    answers.clear();
+    answersPlayersPositions.clear();
+    for (auto& child : parent->children()) {
+        answers.emplace_back(child.get());
+        answersPlayersPositions.emplace_back(child->find("playersPositions"));
+    }
+}
+
+void aController::answersPrepare(const std::string& texts) {
+    answersTexts.clear();
+    for (auto f : splitQuestionLine(texts)) answersTexts.emplace_back(f);
+    const bool opposite = qController::instance && qController::instance->qTag == "opposite";
+    const int count = static_cast<int>(answers.size());
+    for (int a = 0; a < count; ++a) {
+        Object* answer = answers[a].get();
+        if (!answer) continue;
+        if (Object* t = answer->find("tittle"))
+            if (auto* text = t->get<WorldText>())
+                text->text = shapeWith(services().shaper, a + 1 < static_cast<int>(answersTexts.size()) ? answersTexts[a + 1] : "");
+        const bool last = a == count - 1;
+        answer->tag = (opposite != last) ? "true" : "false";
+    }
+    Random& random = engine().random();
+    for (auto& a : answers)
+        if (a) a->setSiblingIndex(random.range(0, count - 1));
+    for (auto& a : answers)
+        if (a) {
+            const int at = a->siblingIndex();
+            if (at >= 0 && at < static_cast<int>(answerPositions.size())) a->localPosition = answerPositions[at];
+        }
+}
+
+void aController::answersAnims(int iAnswer, const std::string& sAnim) {
+    if (iAnswer < 0 || iAnswer >= static_cast<int>(answers.size()) || !answers[iAnswer]) return;
+    Animator* anim = answers[iAnswer]->get<Animator>();
+    if (!anim) return;
+    if (sAnim == "off") anim->setInteger("anim", 0);
+    else if (sAnim == "on") {
+        anim->setInteger("anim", 1);
+        if (MusicManager::instance) MusicManager::instance->mPlayer("answers", 10);
+    } else if (sAnim == "true")
+        anim->setInteger("anim", 2);
+    else if (sAnim == "false")
+        anim->setInteger("anim", 3);
+}
+
+void aController::positionator(Object* gPlayer, Vec2 pos) {
+    qController* deck = qController::instance;
+    if (!gPlayer || !deck || !deck->canPlayersAnswerTheQuestion) return;
+    playersDetailes* pd = gPlayer->get<playersDetailes>();
+    if (!pd) return;
+    pd->myTagBombingRightNow = false;
+    std::vector<Vec3> centres;
+    std::vector<float> radii;
+    for (auto& a : answers) {
+        Object* answer = a.get();
+        Object* title = answer ? answer->find("tittle") : nullptr;
+        const Vec3 c = answer ? answer->position() : Vec3{};
+        const Vec3 t = title ? title->position() : c;
+        centres.push_back(c);
+        radii.push_back(Vec2{t.x - c.x, t.y - c.y}.length());
+    }
+    const int i = answerUnder(centres, radii, pos);
+    if (i < 0) return;
+    pd->fDelayTemporary = 0;
+    pd->fDelayTemporary += deck->playersAnswerTheQuestionDelay;
+    pd->iVoted = true;
+    if (Object* occupants = answersPlayersPositions[i].get()) {
+        gPlayer->setParent(occupants, true);
+        gPlayer->setAsLastSibling();
+    }
+    if (deck->qTag == "bomb" && answers[i]->tag == "false") pd->myTagBombingRightNow = true;
+    for (std::size_t j = 0; j < answers.size(); ++j) {
+        Object* occupants = answersPlayersPositions[j].get();
+        Object* answer = answers[j].get();
+        if (!occupants || !answer) continue;
+        for (std::size_t k = 0; k < occupants->childCount(); ++k) {
+            auto* record = occupants->child(k)->get<playersDetailes>();
+            if (!record) continue;
+            if (Object* place = answer->child(k)) record->targetPosition = place->position();
+            record->flipX();
+        }
+    }
+}
+
+}  // namespace velun

@@ -1,0 +1,73 @@
+#include "match/answers.h"
+
+#include "match/controller.h"
+#include "platform/Engine.h"
+#include "platform/TextShaper.h"
+#include "players/MusicManager.h"
+
+namespace velun {
+
+void answers::awake() {
+    iMode = 0;
+    img = object().get<SpriteRenderer>();
+    if (Object* t = object().find("tittle")) tTittle = t->get<WorldText>();
+    tNumberPositions.clear();
+    const std::size_t n = object().childCount();
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        if (auto* text = object().child(i)->get<WorldText>()) tNumberPositions.emplace_back(text);
+    prepare();
+}
+
+void answers::prepare() {
+    if (tTittle) tTittle->text = shapeWith(services().shaper, tTittleText);
+    float h = 0, s = 0, v = 0;
+    rgbToHsv(controller::instance ? controller::instance->colorTarget : Color{}, h, s, v);
+    const Color c = hsvToRgb(h, s, 0.21f);
+    if (cNumberPositions.size() < 4) cNumberPositions.resize(4);
+    cNumberPositions[1] = {c.r, c.g, c.b, 0.69f};
+    cNumberPositions[2] = {c.r, c.g, c.b, 0.69f};
+    cNumberPositions[3] = {c.r, c.g, c.b, 0.9f};
+    if (img) img->color = {0, 0, 0, 0};
+    object().localScale = {0.3f, 0.3f, 1};
+    object().localRotation = Quat{};
+}
+
+void answers::update() {
+    const float t = fSpeed * engine().deltaTime();
+    const int mode = std::clamp(iMode, 0, 3);
+    if (img && mode < static_cast<int>(cPanels.size())) img->color = lerp(img->color, cPanels[mode], t);
+    Vec3& s = object().localScale;
+    s = {lerp(s.x, scales.x, t), lerp(s.y, scales.y, t), lerp(s.z, scales.z, t)};
+    trzLerp = lerp(trzLerp, trz, t);
+    object().localRotation = Quat::aboutZ(trzLerp);
+    if (tTittle && mode < static_cast<int>(cTittles.size())) tTittle->color = lerp(tTittle->color, cTittles[mode], t);
+    for (auto& n : tNumberPositions)
+        if (n && mode < static_cast<int>(cNumberPositions.size())) n->color = lerp(n->color, cNumberPositions[mode], t);
+}
+
+void answers::modeFadeIn() {
+    iMode = 1;
+    scales = {1, 1, 1};
+    trz = engine().random().range(-3.0f, 3.0f);
+    if (MusicManager::instance) MusicManager::instance->mPlayer("answers", 10);
+}
+
+void answers::modeTrue() {
+    iMode = 2;
+    scales = {1.11f, 1.11f, 1};
+    trz = engine().random().range(-1.0f, 1.0f);
+}
+
+void answers::modeFalse() {
+    iMode = 3;
+    scales = {0.96f, 0.96f, 1};
+    trz = engine().random().range(-1.0f, 1.0f);
+}
+
+void answers::modeFadeOut() {
+    iMode = 0;
+    scales = {0.3f, 0.3f, 0.3f};
+    trz = engine().random().range(-3.0f, 3.0f);
+}
+
+}  // namespace velun

@@ -1,0 +1,113 @@
+#include "match/controller.h"
+
+#include "freecoins/internetController.h"
+#include "match/RoomReadyTimer.h"
+#include "match/animTrzCameraUi.h"
+#include "match/qController.h"
+#include "match/swController.h"
+#include "menu/animClouds.h"
+#include "platform/Engine.h"
+#include "platform/ProfileStore.h"
+#include "players/MusicManager.h"
+#include "players/aiPlayers.h"
+#include "players/playersDetailes.h"
+
+namespace velun {
+
+controller* controller::instance = nullptr;
+
+void controller::start() {
+    services().profile->setInt("iVelun-name", 0);
+    iPlayersStart = 0;
+    startSequence(spawningPlayers2());
+}
+
+Task controller::spawningPlayers2() {
+    Engine& e = engine();
+    Random& random = e.random();
+    const std::string room = services().profile->getString("velun-room");
+    int total = 0, minIntelligence = 0;
+    if (room == "room5") total = random.range(4, 5), minIntelligence = 3;
+    else if (room == "room10") total = random.range(6, 10), minIntelligence = 6;
+    const int userSeat = random.range(0, std::max(0, total - 1));
+    bool userSeated = false;
+    for (int i = iPlayersStart; i < total; i = iPlayersStart + 1) {
+        iPlayersStart = i;
+        Object* seated = nullptr;
+        const Vec3 at{random.range(-9.0f, 9.0f), random.range(15.3f, 18.0f), 0};
+        if (!userSeated && i == userSeat) {
+            co_await wait(random.range(2.1, 5.1));
+            if (animClouds::instance) animClouds::instance->animCloudsOff();
+            if (uiQuitGameOk) uiQuitGameOk->setInteger("anim", 1);
+            if (uiQuitGame) uiQuitGame->setBool("anim", true);
+            if (internetController* w = internetController::instance) {
+                w->isConnected = true;
+                w->iDissConnected = 0;
+                w->iUrl = 0;
+                w->startConnector();
+            }
+            if (plyr) seated = e.instantiate(*plyr, at);
+            userSeated = true;
+        } else {
+            if (userSeated) co_await wait(random.range(1.0, 5.0));
+            if (aiPlyr) {
+                seated = e.instantiate(*aiPlyr, {random.range(-9.0f, 9.0f), random.range(15.3f, 18.0f), 0});
+                seated->tag = "aiPlayer";
+                if (auto* ai = seated->get<aiPlayers>()) ai->intelligence = random.range(minIntelligence, 9);
+            }
+        }
+        if (seated) {
+            gAllPlayers.emplace_back(seated);
+            seated->setActive(true);
+        }
+        if (userSeated && RoomReadyTimer::instance) RoomReadyTimer::instance->TimerReset();
+    }
+}
+
+void controller::aiPositionator() {
+    if (qController::instance) qController::instance->canPlayersAnswerTheQuestion = true;
+    const auto everyone = gAllPlayers;
+    for (auto& p : everyone)
+        if (p && p->tag != "player")
+            if (auto* ai = p->get<aiPlayers>()) ai->answernator();
+}
+
+void controller::TimesUp() {
+    for (auto& p : gAllPlayers)
+        if (p)
+            if (auto* pd = p->get<playersDetailes>()) pd->fDelay += pd->fDelayTemporary;
+    if (qController::instance) qController::instance->canPlayersAnswerTheQuestion = false;
+    if (MusicManager::instance) MusicManager::instance->mPlayer("times up", 10);
+    if (animTrzCameraUi::instance) animTrzCameraUi::instance->GoOn();
+    if (swController::instance) swController::instance->scoreController();
+}
+
+void controller::DingDingDing() {
+    if (MusicManager::instance) MusicManager::instance->mPlayer("DingDingDing", 10);
+    if (qController::instance) qController::instance->Loading();
+}
+
+void controller::BtnQuitGame() {
+    if (!uiQuitGameOk) return;
+    if (uiQuitGameOk->getInteger("anim") == 1) {
+        uiQuitGameOk->setInteger("anim", 2);
+        invoke("BtnQuitGameOkBackToNormal", 3);
+    } else {
+        uiQuitGameOk->setInteger("anim", 1);
+    }
+}
+
+void controller::BtnQuitGameOkBackToNormal() {
+    if (uiQuitGameOk) uiQuitGameOk->setInteger("anim", 1);
+}
+
+void controller::BtnQuitGameOk() {
+    if (internetController::instance) internetController::instance->object().setActive(false);
+    if (animClouds::instance) animClouds::instance->animCloudsOn("menu");
+}
+
+void controller::BtnGetCoinsAndGoBackToMenuText() {
+    if (animClouds::instance) animClouds::instance->animCloudsOn("menu");
+}
+
+}  // namespace velun

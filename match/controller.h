@@ -1,0 +1,41 @@
+#pragma once
+#include <vector>
+
+#include "platform/Animator.h"
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace velun {
+
+class Task;
+
+// The match driver: seats the avatars, opens and closes each answering window, quits.
+class controller : public Component {
+public:
+    static controller* instance;
+
+    Ref<Object> plyr;
+    Ref<Object> aiPlyr;
+    std::vector<Ref<Object>> gAllPlayers;
+    int iPlayersStart = 0;
+    Color colorTarget{0.55f, 0.8f, 1.0f, 1};
+    std::vector<Color> colorTags;
+    Color colorDefault{0.55f, 0.8f, 1.0f, 1};
+    Ref<Animator> uiQuitGame;
+    Ref<Animator> uiQuitGameOk;
+    Ref<Object> uiGetCoinsAndGoBackToMenuText;
+
+    void start() override;
+    void aiPositionator();
+    void TimesUp();
+    void DingDingDing();
+    void BtnQuitGame();
+    void BtnQuitGameOk();
+    void BtnQuitGameOkBackToNormal();
+    void BtnGetCoinsAndGoBackToMenuText();
+
+private:
+    Task spawningPlayers2();
+};
+
+}  // namespace velun

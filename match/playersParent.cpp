@@ -1,0 +1,88 @@
+#include "match/playersParent.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/Engine.h"
+#include "players/CrownClown.h"
+#include "players/playersDetailes.h"
+
+namespace velun {
+
+playersParent* playersParent::instance = nullptr;
+
+std::string decimalText(float value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));
+    return buf;
+}
+
+float speedKey(float fDelay) {
+    const std::string padded = (decimalText(fDelay) + "11111111").substr(0, 6);
+    return std::strtof(padded.c_str(), nullptr);
+}
+
+void playersParent::scorenator() {
+    iScoreList.clear();
+    fDelayList.clear();
+    sScoreDelayList.clear();
+    gPlayers.clear();
+    Object& me = object();
+    for (auto& child : me.children()) {
+        auto* pd = child->get<playersDetailes>();
+        const int s = pd ? std::max(0, pd->iScore) : 0;
+        const float d = speedKey(pd ? pd->fDelay : 1.0f);
+        iScoreList.push_back(s);
+        fDelayList.push_back(d);
+        child->name = std::to_string(s) + "-" + decimalText(d);
+    }
+    std::sort(iScoreList.begin(), iScoreList.end());
+    std::sort(fDelayList.begin(), fDelayList.end());
+    for (int s : iScoreList)
+        for (float d : fDelayList) {
+            const std::string label = std::to_string(s) + "-" + decimalText(d);
+            if (std::find(sScoreDelayList.begin(), sScoreDelayList.end(), label) == sScoreDelayList.end())
+                sScoreDelayList.push_back(label);
+        }
+    for (const auto& label : sScoreDelayList)
+        for (auto& child : me.children())
+            if (child->name == label) gPlayers.emplace_back(child.get());
+    for (auto& p : gPlayers)
+        if (p) p->setAsFirstSibling();
+    if (me.childCount() > 0) {
+        Object* first = me.child(0);
+        Object* last = me.child(me.childCount() - 1);
+        if (CrownClown::crown) CrownClown::crown->target = first->find("score");
+        if (CrownClown::clown) CrownClown::clown->target = last->find("score");
+    }
+    positionator();
+}
+
+void playersParent::positionator() {
+    Object& me = object();
+    const std::size_t n = me.childCount();
+    if (n == 0 || n > playersPositions_.size()) return;
+    const auto& layout = playersPositions_[n - 1].positions;
+    Random& random = engine().random();
+    for (std::size_t k = 0; k < n && k < layout.size(); ++k) {
+        auto* pd = me.child(k)->get<playersDetailes>();
+        if (!pd) continue;
+        pd->targetPosition = {layout[k].x + random.range(-0.3f, 0.3f), layout[k].y + random.range(-0.3f, 0.3f), 0};
+        pd->flipX();
+    }
+}
+
+void playersParent::positionatorWin() {
+    Object& me = object();
+    Random& random = engine().random();
+    for (std::size_t k = 0; k < me.childCount() && k < playersPositionsWin.size(); ++k) {
+        auto* pd = me.child(k)->get<playersDetailes>();
+        if (!pd) continue;
+        const Vec3 p = playersPositionsWin[k];
+        pd->targetPosition = {p.x + random.range(-0.3f, 0.3f), p.y + random.range(-0.3f, 0.3f), 0};
+        pd->flipX();
+    }
+}
+
+}  // namespace velun

@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "match/playersPositions.h"
+#include "platform/Component.h"
+
+namespace velun {
+
+// The parent of every seated avatar; its child order is the rank order.
+class playersParent : public Component {
+public:
+    static playersParent* instance;
+
+    std::vector<playersPositions> playersPositions_;
+    std::vector<Vec3> playersPositionsWin;
+    std::vector<int> iScoreList;
+    std::vector<float> fDelayList;
+    std::vector<std::string> sScoreDelayList;
+    std::vector<Ref<Object>> gPlayers;
+
+    void scorenator();
+    void positionator();
+    void positionatorWin();
+};
+
+// The ranking's speed key: the first six characters of the number's text, padded with "1".
+float speedKey(float fDelay);
+// The decimal form used for keys and labels: at most 7 significant digits ("12.5", "1").
+std::string decimalText(float value);
+
+}  // namespace velun

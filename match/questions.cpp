@@ -1,0 +1,57 @@
+#include "match/questions.h"
+
+#include "match/QuestionDraw.h"
+#include "match/aController.h"
+#include "match/bankCheck.h"
+#include "match/controller.h"
+#include "platform/Engine.h"
+#include "platform/TextShaper.h"
+#include "players/MusicManager.h"
+
+namespace velun {
+
+void questions::onEnable() {
+    // Shown once per match; hiding it at the end of its question does not replay it.
+    if (shown_) return;
+    shown_ = true;
+    anim = object().get<Animator>();
+    if (UiImage* fill = slider.get()) {
+        float h = 0, s = 0, v = 0;
+        rgbToHsv(controller::instance ? controller::instance->colorTarget : Color{}, h, s, v);
+        fill->color = hsvToRgb(h, s, 0.21f, 0.9f);
+        fill->fill = 1;
+    }
+    startSequence(starttt());
+}
+
+Task questions::starttt() {
+    Random& random = engine().random();
+    aController* board = aController::instance;
+    if (board) board->answersPrepare(qText);
+    const auto fields = splitQuestionLine(qText);
+    if (tittle) tittle->text = shapeWith(services().shaper, questionTitle(fields.empty() ? "" : fields[0]));
+    co_await wait(random.range(1.11, 1.5));
+    const int count = board ? static_cast<int>(board->answers.size()) : 0;
+    for (int i = 0; i < count; ++i) {
+        if (aController::instance) aController::instance->answersAnims(i, "on");
+        co_await wait(random.range(0.9, 1.5));
+    }
+    if (anim) anim->setBool("anim", true);
+    if (MusicManager::instance) MusicManager::instance->mPlayer("question", 10);
+    if (controller::instance) controller::instance->aiPositionator();
+    co_await wait(0.3);
+    if (MusicManager::instance) MusicManager::instance->mPlayer("tiktok", 0);
+}
+
+void questions::TimesUp() {
+    if (controller::instance) controller::instance->TimesUp();
+}
+
+void questions::animOff() {
+    if (anim) anim->setBool("anim", false);
+    invoke("DeActiveSelf", 1);
+}
+
+void questions::DeActiveSelf() { object().setActive(false); }
+
+}  // namespace velun

@@ -1,0 +1,139 @@
+#include "match/swController.h"
+
+#include "freecoins/internetController.h"
+#include "match/aController.h"
+#include "match/controller.h"
+#include "match/playersParent.h"
+#include "match/qController.h"
+#include "platform/Engine.h"
+#include "platform/ProfileStore.h"
+#include "platform/SpriteRenderer.h"
+#include "players/MusicManager.h"
+#include "players/playersDetailes.h"
+
+namespace velun {
+
+swController* swController::instance = nullptr;
+
+int arrivalPoints(bool room10, std::size_t k) {
+    static const int five[] = {3, 2, 1, 1, 1};
+    static const int ten[] = {5, 4, 3, 2, 2, 2, 1, 1, 1, 1};
+    if (room10) return ten[std::min<std::size_t>(k, 9)];
+    return five[std::min<std::size_t>(k, 4)];
+}
+
+void swController::scoreController() { startSequence(Scorenator()); }
+void swController::winController() { startSequence(Winernator()); }
+
+namespace {
+
+std::vector<Object*> occupantsOf(aController& board, std::size_t i) {
+    std::vector<Object*> out;
+    if (i < board.answersPlayersPositions.size())
+        if (Object* node = board.answersPlayersPositions[i].get())
+            for (auto& c : node->children()) out.push_back(c.get());
+    return out;
+}
+
+void sound(const char* name, int vibrate) {
+    if (MusicManager::instance) MusicManager::instance->mPlayer(name, vibrate);
+}
+
+}  // namespace
+
+Task swController::Scorenator() {
+    co_await wait(2.1);
+    co_await wait(1.2);
+    aController* board = aController::instance;
+    if (!board) co_return;
+    const bool room10 = services().profile->getString("velun-room") == "room10";
+    int wrong = 0;
+    for (auto& a : board->answers)
+        if (a && a->tag == "false") ++wrong;
+    int shown = 0;
+    for (std::size_t i = 0; i < board->answers.size(); ++i) {
+        if (!board->answers[i] || board->answers[i]->tag != "false") continue;
+        board->answersAnims(static_cast<int>(i), "false");
+        for (Object* o : occupantsOf(*board, i))
+            if (auto* pd = o->get<playersDetailes>()) pd->PointsMinusPlus(-1);
+        if (++shown == wrong && controller::instance)
+            for (auto& p : controller::instance->gAllPlayers)
+                if (p)
+                    if (auto* pd = p->get<playersDetailes>(); pd && !pd->iVoted) pd->PointsMinusPlus(-1);
+        sound("answers false", 10);
+        co_await wait(1.5);
+    }
+    for (std::size_t i = 0; i < board->answers.size(); ++i) {
+        if (!board->answers[i] || board->answers[i]->tag != "true") continue;
+        board->answersAnims(static_cast<int>(i), "true");
+        const auto occupants = occupantsOf(*board, i);
+        for (std::size_t k = 0; k < occupants.size(); ++k)
+            if (auto* pd = occupants[k]->get<playersDetailes>()) pd->PointsMinusPlus(arrivalPoints(room10, k));
+        sound("answers true", 10);
+        co_await wait(1.5);
+    }
+    co_await wait(1.5);
+    if (controller::instance && playersParent::instance)
+        for (auto& p : controller::instance->gAllPlayers)
+            if (p) {
+                if (auto* pd = p->get<playersDetailes>()) pd->Reset();
+                p->setParent(&playersParent::instance->object(), true);
+            }
+    co_await wait(0.1);
+    for (std::size_t i = 0; i < board->answers.size(); ++i) {
+        if (board->answers[i]) board->answers[i]->tag = "Untagged";
+        board->answersAnims(static_cast<int>(i), "off");
+        co_await wait(0.1);
+    }
+    co_await wait(0.1);
+    if (playersParent::instance) playersParent::instance->scorenator();
+    co_await wait(0.3);
+    if (qController::instance) qController::instance->Loading();
+}
+
+Task swController::Winernator() {
+    Engine& e = engine();
+    ProfileStore& profile = *services().profile;
+    if (internetController::instance) internetController::instance->userIsPlaying = false;
+    co_await wait(1.5);
+    if (background) background->setActive(true);
+    if (internetController::instance) internetController::instance->object().setActive(false);
+    if (controller* c = controller::instance) {
+        if (c->uiQuitGameOk) c->uiQuitGameOk->setInteger("anim", 0);
+        if (c->uiQuitGame) c->uiQuitGame->setBool("anim", false);
+    }
+    playersParent* parent = playersParent::instance;
+    if (parent) parent->positionatorWin();
+    Object* first = parent ? parent->object().child(0) : nullptr;
+    if (first && first->tag == "player") profile.setInt("velun-superboss", profile.getInt("velun-superboss") + 1);
+    else profile.setInt("velun-superboss", 0);
+    co_await wait(1.5);
+    const bool room5 = profile.getString("velun-room") == "room5";
+    const int prizes[3] = {room5 ? 10 : 50, room5 ? 5 : 40, room5 ? 2 : 30};
+    float f = 0.69f;
+    for (int i = 0; i < 3; ++i) {
+        Object* winner = parent ? parent->object().child(static_cast<std::size_t>(i)) : nullptr;
+        if (!winner) break;
+        if (i < static_cast<int>(lights.size()))
+            if (Object* light = lights[i].get()) {
+                const Vec3 p = winner->position();
+                light->setPosition({p.x, p.y, p.z + 0.6f});
+                const Color tint = controller::instance ? controller::instance->colorTarget : Color{};
+                if (auto* sr = light->get<SpriteRenderer>()) sr->color = lerp(Color{1, 1, 1, 1}, tint, f);
+                light->setActive(true);
+            }
+        f -= 0.15f;
+        sound(("win light " + std::to_string(i)).c_str(), 30);
+        if (auto* pd = winner->get<playersDetailes>()) pd->CoinsMinusPlus(prizes[i]);
+        if (winner->tag == "player") {
+            profile.setInt("velun-coins", profile.getInt("velun-coins") + prizes[i]);
+            if (i == 0) profile.setInt("velun-superboss", profile.getInt("velun-superboss") + 1);
+        }
+        co_await wait(e.random().range(1.2, 2.1));
+    }
+    // No advertising layer in this scene: the way back is offered at once.
+    if (controller::instance && controller::instance->uiGetCoinsAndGoBackToMenuText)
+        controller::instance->uiGetCoinsAndGoBackToMenuText->setActive(true);
+}
+
+}  // namespace velun

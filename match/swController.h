@@ -1,0 +1,29 @@
+#pragma once
+#include <vector>
+
+#include "platform/Component.h"
+
+namespace velun {
+
+class Task;
+
+// The question scoring and the match end.
+class swController : public Component {
+public:
+    static swController* instance;
+
+    Ref<Object> background;
+    std::vector<Ref<Object>> lights;
+
+    void scoreController();
+    void winController();
+
+private:
+    Task Scorenator();
+    Task Winernator();
+};
+
+// Points for the k-th avatar to reach a correct answer.
+int arrivalPoints(bool room10, std::size_t k);
+
+}  // namespace velun

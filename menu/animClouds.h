@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/Animator.h"
+#include "platform/Component.h"
+
+namespace velun {
+
+class Task;
+
+// The cloud cover between scenes; before a match it also proves that the internet answers.
+class animClouds : public Component {
+public:
+    static animClouds* instance;
+
+    bool isOnOff = false;
+    bool weHaveInternetAccess = false;
+    std::vector<std::string> urlGoogle;
+
+    void awake() override;
+    void animCloudsOn();
+    void animCloudsOn(const std::string& sceneName);
+    void animCloudsOff();
+
+private:
+    Task GoToThisScene(std::string sceneName);
+    Task InternetAccess(std::string sceneName);
+    Animator* anim() const { return object().get<Animator>(); }
+};
+
+}  // namespace velun

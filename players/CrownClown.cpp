@@ -1,0 +1,32 @@
+#include "players/CrownClown.h"
+
+#include "platform/Engine.h"
+
+namespace velun {
+
+CrownClown* CrownClown::crown = nullptr;
+CrownClown* CrownClown::clown = nullptr;
+
+void CrownClown::awake() {
+    if (!sr) sr = object().get<SpriteRenderer>();
+    if (imCrown) crown = this;
+    if (imClown) clown = this;
+}
+
+void CrownClown::onDestroy() {
+    if (crown == this) crown = nullptr;
+    if (clown == this) clown = nullptr;
+}
+
+void CrownClown::update() {
+    const float dt = engine().deltaTime();
+    const float f = clamp01(speed * dt);
+    Object* t = target.get();
+    const Vec3 goal = t ? t->position() + offset : Vec3{};
+    const Vec3 p = object().position();
+    object().setPosition(p + (goal - p) * f);
+    if (SpriteRenderer* s = sr.get(); s && colorTargets.size() >= 2)
+        s->color = lerp(s->color, colorTargets[t ? 1 : 0], speed * dt);
+}
+
+}  // namespace velun

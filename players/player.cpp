@@ -1,0 +1,63 @@
+#include "players/player.h"
+
+#include "freecoins/internetController.h"
+#include "match/aController.h"
+#include "match/playersParent.h"
+#include "platform/Engine.h"
+#include "platform/ProfileStore.h"
+#include "platform/Settings.h"
+#include "players/AvatarMotion.h"
+#include "players/MusicManager.h"
+#include "players/autoPlayer.h"
+
+namespace velun {
+
+player* player::instance = nullptr;
+
+void player::awake() {
+    Engine& e = engine();
+    pd = object().get<playersDetailes>();
+    object().name = services().profile->getString("velun-playername");
+    if (animBreath) animBreath->setFloat("speed", e.random().range(0.3f, 1.5f));
+    speed = e.random().range(speed - 0.3f, speed + 0.3f);
+    if (Object* skins = object().find("skins")) {
+        const int index = services().profile->getInt("player-skin");
+        skin = skins->child(static_cast<std::size_t>(std::max(0, index)));
+        if (!skin) skin = skins->child(0);
+        if (Object* s = skin.get()) {
+            s->setActive(true);
+            if (s->child(0)) skinHat = s->child(0)->get<SpriteRenderer>();
+            if (s->child(1)) skinPants = s->child(1)->get<SpriteRenderer>();
+        }
+    }
+    if (pd) pd->targetPosition = object().position();
+    if (playersParent::instance) {
+        object().setParent(&playersParent::instance->object(), true);
+        playersParent::instance->positionator();
+    }
+    if (pd) pd->setEnabled(true);
+    if (Object* eyes = object().find("corneasBlinkMovementer")) eyes->setActive(true);
+    if (services().settings && services().settings->has("autoplay"))
+        object().add<autoPlayer>()->skill = static_cast<float>(services().settings->getDouble("autoplay", 0));
+}
+
+void player::update() {
+    playersDetailes* record = pd.get();
+    if (!record) return;
+    const PointerState& touch = engine().pointer();
+    if (touch.down && !touch.overInterface && !record->myTagBomb && !record->myTagStick) {
+        if (internetController::instance && !internetController::instance->isConnected) return;
+        const Vec3 w = engine().view().screenToWorld(touch.screen);
+        if (aController::instance) aController::instance->positionator(&object(), {w.x, w.y});
+    }
+    AvatarMotion motion{object(), *record, animBreath.get(), animTrz.get(), speed, speedBoost};
+    if (motion.walk(engine().deltaTime()))
+        motion.react(queBomb.get(), queStick.get(), queBombBody.get(), skinHat.get(), skinPants.get());
+    motion.mirror();
+}
+
+void player::walking() {
+    if (iWalk && MusicManager::instance) MusicManager::instance->mPlayer("walk");
+}
+
+}  // namespace velun
