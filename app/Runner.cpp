@@ -289,6 +289,8 @@ bool Runner::setUp() {
     }
     if (!o_.room.empty()) {
         profile_->setString("velun-room", o_.room);
+        // Straight into a match, the opponent setting is what a menu visit would have left.
+        if (!profile_->hasKey("velun-aiPossibility")) profile_->setInt("velun-aiPossibility", 88);
         profile_->commit();
     }
     lifecycle_->keepAwake(true);

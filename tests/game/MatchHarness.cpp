@@ -1,0 +1,51 @@
+#include "MatchHarness.h"
+
+#include "app/GameClasses.h"
+#include "platform/EngineClasses.h"
+
+namespace velun::test {
+
+MatchHarness::MatchHarness(MemoryProfileStore& p, std::uint64_t seed, const std::string& room, double autoplay)
+    : trace(&traceOut), store(p) {
+    std::string error;
+    settings.loadFile(std::string(VELUN_SOURCE_DIR) + "/data/config/loopback.json", error);
+    if (autoplay >= 0) settings.set("autoplay", autoplay);
+    profile = std::make_unique<TracedProfileStore>(store, trace);
+    profile->setString("velun-room", room);
+    if (!profile->hasKey("velun-aiPossibility")) profile->setInt("velun-aiPossibility", 88);
+    SimulatedHttp::World world;
+    world.succeed = settings.getList("internetCheckUrls");
+    for (auto& u : settings.getList("watchdogUrls")) world.succeed.push_back(u);
+    http = std::make_unique<SimulatedHttp>(world, [this] { return engine ? engine->time() : 0.0; });
+    Services s;
+    s.profile = profile.get();
+    s.http = http.get();
+    s.reachability = &reachability;
+    s.shaper = &shaper;
+    s.lifecycle = &lifecycle;
+    s.settings = &settings;
+    s.trace = &trace;
+    engine = std::make_unique<Engine>(s, std::string(VELUN_SOURCE_DIR) + "/data");
+    trace.setClock([this] { return engine->time(); });
+    engine->random().seed(seed);
+    registerEngineClasses(engine->classes());
+    registerGameClasses(engine->classes(), engine->automation());
+    engine->setMissingSceneHandler([this](const std::string&) {
+        lifecycle.quit();
+        return true;
+    });
+    if (!engine->loadSceneNow("game", error)) throw std::runtime_error(error);
+}
+
+MatchHarness::~MatchHarness() { engine.reset(); }
+
+bool MatchHarness::stepUntil(const std::function<bool()>& pred, double maxSeconds) {
+    const double end = engine->time() + maxSeconds;
+    while (!pred()) {
+        if (engine->time() > end || engine->hasFatalError()) return false;
+        step();
+    }
+    return true;
+}
+
+}  // namespace velun::test

@@ -1,0 +1,46 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/Settings.h"
+#include "platform/Trace.h"
+#include "platform/TracedProfileStore.h"
+#include "platform/fribidi/FribidiShaper.h"
+#include "platform/headless/HeadlessLifecycle.h"
+#include "platform/headless/MemoryProfileStore.h"
+#include "platform/headless/ScriptedReachability.h"
+#include "platform/headless/SimulatedHttp.h"
+
+namespace velun::test {
+
+// The real "game" scene with the real game classes, in process, on a virtual clock, so a test
+// can look at the components between frames.
+class MatchHarness {
+public:
+    // The profile outlives a match, so two matches can run on one profile.
+    explicit MatchHarness(MemoryProfileStore& profile, std::uint64_t seed, const std::string& room,
+                          double autoplay = 0.7);
+    ~MatchHarness();
+
+    void step() { engine->step(1.0 / 60.0); }
+    // Steps until pred() holds or the virtual time runs out; false on time-out.
+    bool stepUntil(const std::function<bool()>& pred, double maxSeconds = 400);
+    bool finished() const { return lifecycle.quitRequested(); }
+    std::string traceText() const { return traceOut.str(); }
+
+    std::ostringstream traceOut;
+    Trace trace;
+    Settings settings;
+    HeadlessLifecycle lifecycle;
+    MemoryProfileStore& store;
+    std::unique_ptr<TracedProfileStore> profile;
+    std::unique_ptr<SimulatedHttp> http;
+    ScriptedReachability reachability;
+    FribidiShaper shaper;
+    std::unique_ptr<Engine> engine;
+};
+
+}  // namespace velun::test

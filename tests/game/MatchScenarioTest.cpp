@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "MatchHarness.h"
+#include "match/aController.h"
+#include "match/controller.h"
+#include "match/playersParent.h"
+#include "match/qController.h"
+#include "match/swController.h"
+#include "players/aiPlayers.h"
+#include "players/playersDetailes.h"
+
+namespace velun::test {
+namespace {
+
+int countCues(const std::string& trace, const std::string& name) {
+    int n = 0;
+    std::istringstream in(trace);
+    std::string line;
+    while (std::getline(in, line)) {
+        const Json e = Json::parse(line);
+        if (e["ev"] == "cue" && e["name"] == name) ++n;
+    }
+    return n;
+}
+
+std::vector<Object*> ranked() {
+    std::vector<Object*> out;
+    for (auto& c : playersParent::instance->object().children()) out.push_back(c.get());
+    return out;
+}
+
+bool matchOver() {
+    return controller::instance && controller::instance->uiGetCoinsAndGoBackToMenuText &&
+           controller::instance->uiGetCoinsAndGoBackToMenuText->activeSelf();
+}
+
+struct Snapshot {
+    std::map<Object*, int> scores;
+    std::map<Object*, int> delta;  // what the scoring should pay or take
+};
+
+// What this question's scoring must do, read off the board at time-up.
+Snapshot expectedScoring(bool room10) {
+    Snapshot s;
+    aController* board = aController::instance;
+    std::set<Object*> voted;
+    for (std::size_t i = 0; i < board->answers.size(); ++i) {
+        Object* node = board->answersPlayersPositions[i].get();
+        const bool right = board->answers[i]->tag == "true";
+        for (std::size_t k = 0; k < node->childCount(); ++k) {
+            Object* a = node->child(k);
+            s.delta[a] = right ? arrivalPoints(room10, k) : -1;
+            voted.insert(a);
+        }
+    }
+    for (auto& p : controller::instance->gAllPlayers) {
+        auto* pd = p->get<playersDetailes>();
+        s.scores[p.get()] = pd->iScore;
+        if (!voted.count(p.get())) s.delta[p.get()] = pd->iVoted ? 0 : -1;
+    }
+    return s;
+}
+
+class MatchScenario : public ::testing::TestWithParam<std::tuple<std::string, int>> {};
+
+TEST_P(MatchScenario, AWholeMatchSeatsScoresRanksAndPays) {
+    const auto [room, seed] = GetParam();
+    const bool room10 = room == "room10";
+    MemoryProfileStore store;
+    store.setInt("velun-superboss", 2);
+    store.setInt("velun-coins", 100);
+    MatchHarness m(store, static_cast<std::uint64_t>(seed), room);
+    int questionsScored = 0;
+    bool windowWasOpen = false;
+    Snapshot pending;
+    bool havePending = false;
+    ASSERT_TRUE(m.stepUntil([&] {
+        const bool open = qController::instance->canPlayersAnswerTheQuestion;
+        if (open && !windowWasOpen) {
+            if (havePending) {
+                for (auto& [avatar, before] : pending.scores)
+                    EXPECT_EQ(avatar->get<playersDetailes>()->iScore, std::max(0, before + pending.delta[avatar]))
+                        << "question " << questionsScored << " avatar " << avatar->name;
+                havePending = false;
+            }
+            // Rank order: score first, then the speed key, both descending.
+            const auto order = ranked();
+            for (std::size_t k = 1; k < order.size(); ++k) {
+                auto* a = order[k - 1]->get<playersDetailes>();
+                auto* b = order[k]->get<playersDetailes>();
+                EXPECT_TRUE(a->iScore > b->iScore || (a->iScore == b->iScore && speedKey(a->fDelay) >= speedKey(b->fDelay)))
+                    << "rank " << k;
+            }
+        }
+        if (!open && windowWasOpen) {
+            pending = expectedScoring(room10);
+            havePending = true;
+            ++questionsScored;
+        }
+        windowWasOpen = open;
+        return matchOver();
+    })) << "the match did not reach its end";
+    if (havePending)
+        for (auto& [avatar, before] : pending.scores)
+            EXPECT_EQ(avatar->get<playersDetailes>()->iScore, std::max(0, before + pending.delta[avatar]));
+
+    const auto& everyone = controller::instance->gAllPlayers;
+    EXPECT_GE(everyone.size(), room10 ? 6u : 4u);
+    EXPECT_LE(everyone.size(), room10 ? 10u : 5u);
+    int users = 0;
+    for (auto& p : everyone) {
+        if (p->tag == "player") ++users;
+        else {
+            auto* ai = p->get<aiPlayers>();
+            if (ai->iAmRobot) EXPECT_LE(ai->intelligence, 3);
+            else if (!ai->superBoss) EXPECT_GE(ai->intelligence, room10 ? 6 : 3);
+        }
+    }
+    EXPECT_EQ(users, 1);
+    EXPECT_EQ(questionsScored, room10 ? 9 : 5);
+    const std::string trace = m.traceText();
+    EXPECT_EQ(countCues(trace, "DingDingDing"), 1);
+    EXPECT_EQ(countCues(trace, "question"), room10 ? 9 : 5);
+
+    // Prizes go to the user only, by rank; the streak grows by 2 for a first place, else ends.
+    const auto order = ranked();
+    int rank = -1;
+    for (std::size_t k = 0; k < order.size(); ++k)
+        if (order[k]->tag == "player") rank = static_cast<int>(k);
+    const int prizes5[] = {10, 5, 2}, prizes10[] = {50, 40, 30};
+    const int prize = rank >= 0 && rank < 3 ? (room10 ? prizes10 : prizes5)[rank] : 0;
+    EXPECT_EQ(store.getInt("velun-coins"), 100 + prize) << "rank " << rank;
+    EXPECT_EQ(store.getInt("velun-superboss"), rank == 0 ? 4 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, MatchScenario,
+                         ::testing::Combine(::testing::Values("room5", "room10"), ::testing::Values(1, 2, 3)));
+
+TEST(MatchDeck, TwoMatchesOnOneProfileNeverDrawARecentLineIndex) {
+    MemoryProfileStore store;
+    std::vector<int> first;
+    {
+        MatchHarness m(store, 11, "room10");
+        m.step();
+        for (int i = 0; i < 9; ++i) first.push_back(store.getInt("velun-question" + std::to_string(i)));
+    }
+    std::set<int> distinct(first.begin(), first.end());
+    EXPECT_EQ(distinct.size(), 9u);
+    EXPECT_FALSE(distinct.count(0));  // line 0 is a heading
+    MatchHarness m(store, 12, "room5");
+    m.step();
+    for (int i = 0; i < 5; ++i) {
+        const int drawn = store.getInt("velun-question" + std::to_string(i));
+        EXPECT_NE(drawn, 0);
+        for (int k = 0; k < i; ++k) EXPECT_NE(drawn, store.getInt("velun-question" + std::to_string(k)));
+        for (int k = i; k < 9; ++k) EXPECT_NE(drawn, first[k]) << "slot " << i << " took an index still held by key " << k;
+    }
+    for (int k = 5; k < 9; ++k) EXPECT_EQ(store.getInt("velun-question" + std::to_string(k)), first[k]);
+    // The slots' lines are the drawn lines of their banks, with five fields each.
+    for (const auto& line : qController::instance->qTexts) EXPECT_EQ(std::count(line.begin(), line.end(), '-'), 4) << line;
+}
+
+TEST(MatchDeck, ModifiersAreDealtByRoom) {
+    for (int seed = 1; seed <= 4; ++seed) {
+        MemoryProfileStore a, b;
+        {
+            MatchHarness m(a, seed, "room5");
+            m.step();
+            Object* slots = qController::instance->qParent.get();
+            ASSERT_EQ(slots->childCount(), 5u);
+            EXPECT_EQ(slots->child(0)->tag, "Untagged");
+            EXPECT_EQ(slots->child(1)->tag, "Untagged");
+            EXPECT_EQ(slots->child(3)->tag, "Untagged");
+            EXPECT_TRUE(slots->child(2)->tag == "shadow" || slots->child(2)->tag == "stick") << slots->child(2)->tag;
+            EXPECT_TRUE(slots->child(4)->tag == "ghost" || slots->child(4)->tag == "opposite") << slots->child(4)->tag;
+        }
+        MatchHarness m(b, seed, "room10");
+        m.step();
+        Object* slots = qController::instance->qParent.get();
+        ASSERT_EQ(slots->childCount(), 9u);
+        EXPECT_EQ(slots->child(0)->tag, "Untagged");
+        std::multiset<std::string> tags;
+        for (std::size_t i = 1; i < 9; ++i) tags.insert(slots->child(i)->tag);
+        EXPECT_EQ(tags, (std::multiset<std::string>{"shadow", "ghost", "opposite", "bomb", "stick", "Untagged", "Untagged", "Untagged"}));
+    }
+}
+
+TEST(MatchOpponents, WiseOpponentsAllStandOnTheCorrectAnswer) {
+    MemoryProfileStore store;
+    store.setInt("velun-aiPossibility", 100);
+    MatchHarness m(store, 5, "room10", -1);
+    ASSERT_TRUE(m.stepUntil([] { return qController::instance->iQuestion == 1; }));
+    for (auto& p : controller::instance->gAllPlayers)
+        if (auto* ai = p->get<aiPlayers>()) {
+            EXPECT_FALSE(ai->iAmRobot);
+            ai->intelligence = 10;
+        }
+    ASSERT_TRUE(m.stepUntil([] { return qController::instance->canPlayersAnswerTheQuestion; }));
+    ASSERT_TRUE(m.stepUntil([] { return !qController::instance->canPlayersAnswerTheQuestion; }));
+    aController* board = aController::instance;
+    int onRight = 0;
+    for (std::size_t i = 0; i < board->answers.size(); ++i)
+        for (auto& c : board->answersPlayersPositions[i]->children())
+            if (c->tag == "aiPlayer") {
+                EXPECT_EQ(board->answers[i]->tag, "true");
+                ++onRight;
+            }
+    EXPECT_EQ(onRight, static_cast<int>(controller::instance->gAllPlayers.size()) - 1);
+}
+
+TEST(MatchOpponents, ALowThresholdMakesEveryOpponentARobotNamedAI) {
+    MemoryProfileStore store;
+    store.setInt("velun-aiPossibility", 10);
+    MatchHarness m(store, 6, "room10");
+    ASSERT_TRUE(m.stepUntil([] { return qController::instance->iQuestion == 1; }));
+    for (auto& p : controller::instance->gAllPlayers)
+        if (auto* ai = p->get<aiPlayers>()) {
+            EXPECT_TRUE(ai->iAmRobot);
+            EXPECT_EQ(p->get<playersDetailes>()->nickName->text, "AI");
+        }
+}
+
+TEST(MatchUser, TouchesOutsideTheWindowDoNothingAndTheUserWalksToATappedAnswer) {
+    MemoryProfileStore store;
+    MatchHarness m(store, 7, "room5", -1);
+    ASSERT_TRUE(m.stepUntil([] { return qController::instance->iQuestion == 1; }));
+    Object* user = nullptr;
+    for (auto& p : controller::instance->gAllPlayers)
+        if (p->tag == "player") user = p.get();
+    ASSERT_NE(user, nullptr);
+    std::string error;
+    ASSERT_TRUE(m.engine->automation().run("answer", {{"index", 0}}, error)) << error;
+    m.step();
+    EXPECT_FALSE(user->get<playersDetailes>()->iVoted);
+    ASSERT_TRUE(m.stepUntil([] { return qController::instance->canPlayersAnswerTheQuestion; }));
+    for (int i = 0; i < 60; ++i) m.step();
+    ASSERT_TRUE(m.engine->automation().run("answer", {{"index", 2}}, error)) << error;
+    m.step();
+    auto* pd = user->get<playersDetailes>();
+    EXPECT_TRUE(pd->iVoted);
+    EXPECT_EQ(user->parent(), aController::instance->answersPlayersPositions[2].get());
+    EXPECT_NEAR(pd->fDelayTemporary, 9.0, 0.1);  // about a second into the ten
+    ASSERT_TRUE(m.stepUntil([&] { return (user->position() - pd->targetPosition).xy().length() < 0.31f; }, 10));
+}
+
+}  // namespace
+}  // namespace velun::test
