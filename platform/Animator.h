@@ -30,6 +30,9 @@ public:
     // One animation step; the engine calls it after the sequences of each frame.
     void animate(float dt);
 
+protected:
+    Role role() const override { return Role::Animator; }
+
 private:
     void setParam(const std::string& name, float v);
     float getParam(const std::string& name) const;

@@ -14,6 +14,9 @@ public:
 
     void addImpulse(Vec2 impulse) { velocity = velocity + impulse * (1.0f / mass); }
     void step(float dt, Vec2 gravity);
+
+protected:
+    Role role() const override { return Role::Body; }
 };
 
 }  // namespace velun

@@ -60,6 +60,11 @@ public:
     virtual void onApplicationFocus(bool focused) {}
     virtual void onApplicationQuit() {}
 
+protected:
+    // What the engine steps besides update: animators after the sequences, bodies after those.
+    enum class Role { Plain, Animator, Body };
+    virtual Role role() const { return Role::Plain; }
+
 private:
     friend class Object;
     friend class Engine;
@@ -71,6 +76,7 @@ private:
     bool started_ = false;
     bool enableCalled_ = false;  // onEnable ran and onDisable has not
     bool destroyRequested_ = false;
+    Role role_ = Role::Plain;
 };
 
 }  // namespace velun

@@ -72,6 +72,7 @@ std::unique_ptr<Object> Engine::copyNodes(const Object& source, std::map<const L
         }
         auto cc = info->clone(*c);
         cc->object_ = copy.get();
+        cc->role_ = c->role_;
         cc->classInfo_ = info;
         map[c.get()] = cc.get();
         copy->components_.push_back(std::move(cc));
@@ -234,6 +235,17 @@ void Engine::collect(std::vector<Component*>& out, Object& o, bool onlyStarted) 
     for (auto& c : o.components_)
         if (c->enabled_ && c->enableCalled_ && (!onlyStarted || c->started_)) out.push_back(c.get());
     for (auto& ch : o.children_) collect(out, *ch, onlyStarted);
+}
+
+void Engine::gather(Object& o) {
+    if (!o.active_ || o.destroyRequested_) return;
+    for (auto& c : o.components_) {
+        if (!c->enabled_ || !c->enableCalled_) continue;
+        if (c->started_) frameList_.push_back(c.get());
+        if (c->role_ == Component::Role::Animator) animators_.push_back(static_cast<Animator*>(c.get()));
+        else if (c->role_ == Component::Role::Body) bodies_.push_back(static_cast<Body2D*>(c.get()));
+    }
+    for (auto& ch : o.children_) gather(*ch);
 }
 
 void Engine::forEachLive(const std::function<void(Component&)>& fn) {
@@ -540,30 +552,23 @@ void Engine::step(double dt) {
     }
 
     runStarts();
-    std::vector<Component*> list;
-    for (auto& r : roots_) collect(list, *r, true);
-    std::vector<Ref<Component>> live(list.begin(), list.end());
-    for (auto& c : live)
-        if (c && !c->destroyRequested_ && c->isActiveAndEnabled()) c->update();
+    // Components are only ever deleted at the end of a frame, so plain pointers hold until then.
+    frameList_.clear();
+    animators_.clear();
+    bodies_.clear();
+    for (auto& r : roots_) gather(*r);
+    auto live = [](const Component* c) { return c->enabled_ && c->enableCalled_ && !c->destroyRequested_; };
+    for (std::size_t i = 0; i < frameList_.size(); ++i)
+        if (Component* c = frameList_[i]; live(c)) c->update();
 
     scheduler_.tick();
 
-    std::vector<Animator*> animators;
-    for (auto& r : roots_) r->getAllInChildren(animators);
-    std::vector<Ref<Animator>> anims(animators.begin(), animators.end());
-    for (auto& a : anims)
-        if (a && a->enabled() && a->isActiveAndEnabled() && !a->object().destroyRequested()) a->animate(deltaTime_);
-
-    std::vector<Body2D*> bodies;
-    for (auto& r : roots_) r->getAllInChildren(bodies);
-    for (Body2D* b : bodies)
-        if (b->enabled()) b->step(deltaTime_, {0, -9.81f});
-
-    list.clear();
-    for (auto& r : roots_) collect(list, *r, true);
-    live.assign(list.begin(), list.end());
-    for (auto& c : live)
-        if (c && !c->destroyRequested_ && c->isActiveAndEnabled()) c->lateUpdate();
+    for (Animator* a : animators_)
+        if (live(a)) a->animate(deltaTime_);
+    for (Body2D* b : bodies_)
+        if (live(b)) b->step(deltaTime_, {0, -9.81f});
+    for (std::size_t i = 0; i < frameList_.size(); ++i)
+        if (Component* c = frameList_[i]; live(c)) c->lateUpdate();
 
     for (auto& d : delayedDestroy_)
         if (d.due <= time_ + 1e-7) {

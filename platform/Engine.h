@@ -114,6 +114,7 @@ private:
     void sweepDestroyed();
     void switchScene();
     void forEachLive(const std::function<void(Component&)>& fn);
+    void gather(Object& o);
     void forEachInterfaceObject(const std::function<void(const Object&, const Mat4&)>& fn) const;
 
     Services services_;
@@ -143,6 +144,9 @@ private:
     std::string lastError_;
     bool fatal_ = false;
 
+    std::vector<Component*> frameList_;
+    std::vector<class Animator*> animators_;
+    std::vector<class Body2D*> bodies_;
     std::vector<PointerEvent> pointerQueue_;
     std::vector<AppEvent> appQueue_;
     PointerState pointer_;

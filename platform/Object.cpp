@@ -135,6 +135,7 @@ std::string Object::path() const {
 Component* Object::attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->object_ = this;
+    raw->role_ = raw->role();
     if (!raw->classInfo_) raw->classInfo_ = engine_->classes().find(typeid(*raw));
     components_.push_back(std::move(component));
     if (activeInHierarchy()) engine_->wake(*raw);
