@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include "MatchHarness.h"
+#include "app/HeadlessSession.h"
 #include "match/aController.h"
 #include "match/controller.h"
 #include "match/playersParent.h"
@@ -72,7 +72,7 @@ TEST_P(MatchScenario, AWholeMatchSeatsScoresRanksAndPays) {
     MemoryProfileStore store;
     store.setInt("velun-superboss", 2);
     store.setInt("velun-coins", 100);
-    MatchHarness m(store, static_cast<std::uint64_t>(seed), room);
+    HeadlessSession m(store, static_cast<std::uint64_t>(seed), room);
     int questionsScored = 0;
     bool windowWasOpen = false;
     Snapshot pending;
@@ -143,14 +143,14 @@ TEST(MatchDeck, TwoMatchesOnOneProfileNeverDrawARecentLineIndex) {
     MemoryProfileStore store;
     std::vector<int> first;
     {
-        MatchHarness m(store, 11, "room10");
+        HeadlessSession m(store, 11, "room10");
         m.step();
         for (int i = 0; i < 9; ++i) first.push_back(store.getInt("velun-question" + std::to_string(i)));
     }
     std::set<int> distinct(first.begin(), first.end());
     EXPECT_EQ(distinct.size(), 9u);
     EXPECT_FALSE(distinct.count(0));  // line 0 is a heading
-    MatchHarness m(store, 12, "room5");
+    HeadlessSession m(store, 12, "room5");
     m.step();
     for (int i = 0; i < 5; ++i) {
         const int drawn = store.getInt("velun-question" + std::to_string(i));
@@ -167,7 +167,7 @@ TEST(MatchDeck, ModifiersAreDealtByRoom) {
     for (int seed = 1; seed <= 4; ++seed) {
         MemoryProfileStore a, b;
         {
-            MatchHarness m(a, seed, "room5");
+            HeadlessSession m(a, seed, "room5");
             m.step();
             Object* slots = qController::instance->qParent.get();
             ASSERT_EQ(slots->childCount(), 5u);
@@ -177,7 +177,7 @@ TEST(MatchDeck, ModifiersAreDealtByRoom) {
             EXPECT_TRUE(slots->child(2)->tag == "shadow" || slots->child(2)->tag == "stick") << slots->child(2)->tag;
             EXPECT_TRUE(slots->child(4)->tag == "ghost" || slots->child(4)->tag == "opposite") << slots->child(4)->tag;
         }
-        MatchHarness m(b, seed, "room10");
+        HeadlessSession m(b, seed, "room10");
         m.step();
         Object* slots = qController::instance->qParent.get();
         ASSERT_EQ(slots->childCount(), 9u);
@@ -191,7 +191,7 @@ TEST(MatchDeck, ModifiersAreDealtByRoom) {
 TEST(MatchOpponents, WiseOpponentsAllStandOnTheCorrectAnswer) {
     MemoryProfileStore store;
     store.setInt("velun-aiPossibility", 100);
-    MatchHarness m(store, 5, "room10", -1);
+    HeadlessSession m(store, 5, "room10", -1);
     ASSERT_TRUE(m.stepUntil([] { return qController::instance->iQuestion == 1; }));
     for (auto& p : controller::instance->gAllPlayers)
         if (auto* ai = p->get<aiPlayers>()) {
@@ -214,7 +214,7 @@ TEST(MatchOpponents, WiseOpponentsAllStandOnTheCorrectAnswer) {
 TEST(MatchOpponents, ALowThresholdMakesEveryOpponentARobotNamedAI) {
     MemoryProfileStore store;
     store.setInt("velun-aiPossibility", 10);
-    MatchHarness m(store, 6, "room10");
+    HeadlessSession m(store, 6, "room10");
     ASSERT_TRUE(m.stepUntil([] { return qController::instance->iQuestion == 1; }));
     for (auto& p : controller::instance->gAllPlayers)
         if (auto* ai = p->get<aiPlayers>()) {
@@ -225,7 +225,7 @@ TEST(MatchOpponents, ALowThresholdMakesEveryOpponentARobotNamedAI) {
 
 TEST(MatchUser, TouchesOutsideTheWindowDoNothingAndTheUserWalksToATappedAnswer) {
     MemoryProfileStore store;
-    MatchHarness m(store, 7, "room5", -1);
+    HeadlessSession m(store, 7, "room5", -1);
     ASSERT_TRUE(m.stepUntil([] { return qController::instance->iQuestion == 1; }));
     Object* user = nullptr;
     for (auto& p : controller::instance->gAllPlayers)

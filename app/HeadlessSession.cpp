@@ -1,11 +1,12 @@
-#include "MatchHarness.h"
+#include "HeadlessSession.h"
 
 #include "app/GameClasses.h"
 #include "platform/EngineClasses.h"
 
-namespace velun::test {
+namespace velun {
 
-MatchHarness::MatchHarness(MemoryProfileStore& p, std::uint64_t seed, const std::string& room, double autoplay)
+HeadlessSession::HeadlessSession(MemoryProfileStore& p, std::uint64_t seed, const std::string& room, double autoplay,
+                                 const std::string& scene)
     : trace(&traceOut), store(p) {
     std::string error;
     settings.loadFile(std::string(VELUN_SOURCE_DIR) + "/data/config/loopback.json", error);
@@ -34,12 +35,12 @@ MatchHarness::MatchHarness(MemoryProfileStore& p, std::uint64_t seed, const std:
         lifecycle.quit();
         return true;
     });
-    if (!engine->loadSceneNow("game", error)) throw std::runtime_error(error);
+    if (!engine->loadSceneNow(scene, error)) throw std::runtime_error(error);
 }
 
-MatchHarness::~MatchHarness() { engine.reset(); }
+HeadlessSession::~HeadlessSession() { engine.reset(); }
 
-bool MatchHarness::stepUntil(const std::function<bool()>& pred, double maxSeconds) {
+bool HeadlessSession::stepUntil(const std::function<bool()>& pred, double maxSeconds) {
     const double end = engine->time() + maxSeconds;
     while (!pred()) {
         if (engine->time() > end || engine->hasFatalError()) return false;
@@ -48,4 +49,4 @@ bool MatchHarness::stepUntil(const std::function<bool()>& pred, double maxSecond
     return true;
 }
 
-}  // namespace velun::test
+}  // namespace velun

@@ -14,16 +14,16 @@
 #include "platform/headless/ScriptedReachability.h"
 #include "platform/headless/SimulatedHttp.h"
 
-namespace velun::test {
+namespace velun {
 
-// The real "game" scene with the real game classes, in process, on a virtual clock, so a test
-// can look at the components between frames.
-class MatchHarness {
+// The game in process on a virtual clock, with the outside world simulated: for tests that look
+// at components between frames, and for benchmarks.
+class HeadlessSession {
 public:
     // The profile outlives a match, so two matches can run on one profile.
-    explicit MatchHarness(MemoryProfileStore& profile, std::uint64_t seed, const std::string& room,
-                          double autoplay = 0.7);
-    ~MatchHarness();
+    HeadlessSession(MemoryProfileStore& profile, std::uint64_t seed, const std::string& room, double autoplay = 0.7,
+                    const std::string& scene = "game");
+    ~HeadlessSession();
 
     void step() { engine->step(1.0 / 60.0); }
     // Steps until pred() holds or the virtual time runs out; false on time-out.
@@ -43,4 +43,4 @@ public:
     std::unique_ptr<Engine> engine;
 };
 
-}  // namespace velun::test
+}  // namespace velun
