@@ -1,6 +1,9 @@
 #include "platform/WorldTime.h"
 
 #include <cstdio>
+#include <ctime>
+
+#include "platform/Json.h"
 
 namespace velun {
 namespace {
@@ -53,27 +56,46 @@ bool parseIsoLocal(const std::string& text, CivilTime& t) {
            t.minute >= 0 && t.minute < 60 && t.second >= 0 && t.second < 60;
 }
 
-std::string tehranWorldTimeBody(std::int64_t unixSeconds, int micro, const std::string& clientIp) {
-    const CivilTime local = civilFromUnix(unixSeconds + kTehranOffsetSeconds);
-    const CivilTime utc = civilFromUnix(unixSeconds);
-    const std::int64_t days = (unixSeconds + kTehranOffsetSeconds) / 86400;
-    const int dayOfWeek = static_cast<int>((days % 7 + 11) % 7);  // 1970-01-01 was a Thursday
-    const std::int64_t jan1 = daysFromCivil(local.year, 1, 1);
-    const int dayOfYear = static_cast<int>(days - jan1 + 1);
-    // ISO week number.
-    const int wdayMon = (dayOfWeek + 6) % 7;
-    int week = (dayOfYear - wdayMon + 9) / 7;
-    if (week < 1) week = 52;
-    char buf[640];
-    std::snprintf(buf, sizeof buf,
-                  "{\"abbreviation\":\"+0330\",\"client_ip\":\"%s\",\"datetime\":\"%04d-%02d-%02dT%02d:%02d:%02d.%06d+03:30\","
-                  "\"day_of_week\":%d,\"day_of_year\":%d,\"dst\":false,\"dst_from\":null,\"dst_offset\":0,\"dst_until\":null,"
-                  "\"raw_offset\":12600,\"timezone\":\"Asia/Tehran\",\"unixtime\":%lld,"
-                  "\"utc_datetime\":\"%04d-%02d-%02dT%02d:%02d:%02d.%06d+00:00\",\"utc_offset\":\"+03:30\",\"week_number\":%d}",
-                  clientIp.c_str(), local.year, local.month, local.day, local.hour, local.minute, local.second, micro,
-                  dayOfWeek, dayOfYear, static_cast<long long>(unixSeconds), utc.year, utc.month, utc.day, utc.hour,
-                  utc.minute, utc.second, micro, week);
-    return buf;
+namespace {
+
+// "YYYY-MM-DDTHH:MM:SS.uuuuuu" followed by the offset.
+std::string isoTime(const std::tm& t, int micros, const char* offset) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%06d%s", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec, micros, offset);
+    return text;
+}
+
+}  // namespace
+
+std::string tehranWorldTimeBody(std::int64_t unixSeconds, int micros, const std::string& clientIp) {
+    const std::time_t unix = static_cast<std::time_t>(unixSeconds);
+    // The local calendar is UTC shifted by the fixed offset, so no time-zone state is touched.
+    const std::time_t shifted = unix + kTehranOffsetSeconds;
+    std::tm utc{};
+    std::tm local{};
+    gmtime_r(&unix, &utc);
+    gmtime_r(&shifted, &local);
+    char week[4];
+    std::strftime(week, sizeof week, "%V", &local);
+
+    Json body;
+    body["abbreviation"] = "+0330";
+    body["client_ip"] = clientIp;
+    body["datetime"] = isoTime(local, micros, "+03:30");
+    body["day_of_week"] = local.tm_wday;
+    body["day_of_year"] = local.tm_yday + 1;
+    body["dst"] = false;
+    body["dst_from"] = nullptr;
+    body["dst_offset"] = 0;
+    body["dst_until"] = nullptr;
+    body["raw_offset"] = kTehranOffsetSeconds;
+    body["timezone"] = "Asia/Tehran";
+    body["unixtime"] = static_cast<long long>(unix);
+    body["utc_datetime"] = isoTime(utc, micros, "+00:00");
+    body["utc_offset"] = "+03:30";
+    body["week_number"] = std::stoi(week);
+    return body.dump();
 }
 
 }  // namespace velun

@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libfribidi-dev libcurl4-openssl-dev libsqlite3-dev sqlite3
   nlohmann-json3-dev libcli11-dev libspdlog-dev libgtest-dev libgmock-dev libcpp-httplib-dev
-  fonts-noto-core xvfb xauth ca-certificates python3
+  fonts-noto-core xvfb xauth ca-certificates curl python3
 )
 # npm fetches the font; a machine that already has one (outside apt) keeps it.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
