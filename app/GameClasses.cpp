@@ -240,6 +240,8 @@ void registerGameClasses(ClassRegistry& registry, Automation& automation) {
     registerMatch(registry);
     registerPlayers(registry);
     registerMenu(registry);
+    registerMenuClasses(registry);
+    registerShopClasses(registry);
     registerAutomation(automation);
 }
 

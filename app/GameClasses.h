@@ -8,4 +8,9 @@ class ClassRegistry;
 // Every component class of the game, and the game's own script actions and dumps.
 void registerGameClasses(ClassRegistry& registry, Automation& automation);
 
+// The menu's drivers, rooms, settings and tutorial (app/MenuClasses.cpp).
+void registerMenuClasses(ClassRegistry& registry);
+// The nickname keyboard and the skin shop (app/ShopClasses.cpp).
+void registerShopClasses(ClassRegistry& registry);
+
 }  // namespace velun
