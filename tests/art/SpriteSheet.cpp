@@ -106,7 +106,7 @@ struct Part {
 };
 
 void avatars(const fs::path& dir, const fs::path& out, int cell, int only, TTF_Font* font) {
-    const float unit = cell / 170.0f;
+    const float unit = cell / 190.0f;
     const int columns = only < 0 ? 5 : 1;
     SurfacePtr page = blank(columns * cell, (only < 0 ? 2 : 1) * (cell + 20));
     SDL_FillRect(page.get(), nullptr, SDL_MapRGB(page->format, 170, 215, 245));
@@ -127,8 +127,8 @@ void avatars(const fs::path& dir, const fs::path& out, int cell, int only, TTF_F
             {"avatar/brow", 54, 18, 20, 6.7f},
             {"skins/hat" + std::to_string(skin), 0, -60, 100, 80},
         };
-        const int ox = (slot % columns) * cell + static_cast<int>(35 * unit);
-        const int oy = (slot / columns) * (cell + 20) + static_cast<int>(60 * unit);
+        const int ox = (slot % columns) * cell + static_cast<int>(45 * unit);
+        const int oy = (slot / columns) * (cell + 20) + static_cast<int>(64 * unit);
         for (const Part& p : parts) {
             const int pw = static_cast<int>(std::lround(p.w * unit)), ph = static_cast<int>(std::lround(p.h * unit));
             SurfacePtr s = rasterise(dir / (p.stem + ".svg"), std::max(pw, ph));
