@@ -8,7 +8,10 @@
 #include "match/controller.h"
 #include "match/playersParent.h"
 #include "match/qController.h"
+#include "match/qGhost.h"
+#include "match/qShadow.h"
 #include "match/questions.h"
+#include "match/remover.h"
 #include "match/swController.h"
 #include "menu/animClouds.h"
 #include "menu/camera.h"
@@ -21,6 +24,12 @@
 #include "players/CrownClown.h"
 #include "players/MusicManager.h"
 #include "players/aiPlayers.h"
+#include "players/aiPlayersDisconnector.h"
+#include "players/aiPlayersQghost.h"
+#include "players/playersCorneas.h"
+#include "players/playersStress.h"
+#include "players/qBomb.h"
+#include "players/sms.h"
 #include "players/autoPlayer.h"
 #include "players/player.h"
 #include "players/playersAnimTrz.h"
@@ -97,6 +106,16 @@ void registerMatch(ClassRegistry& r) {
         .instance(&swController::instance)
         .field("background", &swController::background)
         .field("lights", &swController::lights);
+    r.add<remover>("remover")
+        .instance(&remover::instance)
+        .field("removerBackground", &remover::removerBackground)
+        .field("removerLight", &remover::removerLight);
+    r.add<qShadow>("qShadow")
+        .instance(&qShadow::instance)
+        .field("v3Offset", &qShadow::v3Offset)
+        .field("fSpeed", &qShadow::fSpeed)
+        .op("qShadowOfff", &qShadow::qShadowOfff);
+    r.add<qGhost>("qGhost").instance(&qGhost::instance);
     r.add<playersParent>("playersParent")
         .instance(&playersParent::instance)
         .field("playersPositions", &playersParent::playersPositions_)
@@ -148,6 +167,31 @@ void registerPlayers(ClassRegistry& r) {
         .field("aiWalk", &playersAnimTrz::aiWalk)
         .field("aiWalkType", &playersAnimTrz::aiWalkType)
         .op("walking", &playersAnimTrz::walking);
+    r.add<aiPlayersDisconnector>("aiPlayersDisconnector")
+        .field("spriteRendereres", &aiPlayersDisconnector::spriteRendereres)
+        .field("textMeshes", &aiPlayersDisconnector::textMeshes)
+        .field("colorFadeOut", &aiPlayersDisconnector::colorFadeOut)
+        .field("speed", &aiPlayersDisconnector::speed)
+        .field("bubble", &aiPlayersDisconnector::bubble)
+        .op("iSayHello", &aiPlayersDisconnector::iSayHello)
+        .op("leavingTheRoomStart", &aiPlayersDisconnector::leavingTheRoomStart);
+    r.add<aiPlayersQghost>("aiPlayersQghost").field("gQueGhost", &aiPlayersQghost::gQueGhost);
+    r.add<qBomb>("qBomb").op("DeActiveSelf", &qBomb::DeActiveSelf);
+    r.add<playersCorneas>("playersCorneas")
+        .field("corneasMovement", &playersCorneas::corneasMovement)
+        .field("corneasMovementLerp", &playersCorneas::corneasMovementLerp)
+        .field("fSpeed", &playersCorneas::fSpeed)
+        .field("iCornea", &playersCorneas::iCornea)
+        .op("corneasBlinkMovement", &playersCorneas::corneasBlinkMovement);
+    r.add<playersStress>("playersStress").field("animBreath", &playersStress::animBreath).op("stressOn", &playersStress::stressOn);
+    r.add<sms>("sms")
+        .field("message", &sms::message)
+        .field("messages", &sms::messages)
+        .field("gPlayer", &sms::gPlayer)
+        .field("gPlayerOffset", &sms::gPlayerOffset)
+        .field("srColor", &sms::srColor)
+        .field("rotation", &sms::rotation)
+        .field("speed", &sms::speed);
     r.add<CrownClown>("CrownClown")
         .field("imCrown", &CrownClown::imCrown)
         .field("imClown", &CrownClown::imClown)

@@ -7,7 +7,10 @@
 #include "match/bankCheck.h"
 #include "match/controller.h"
 #include "match/playersParent.h"
+#include "match/qGhost.h"
+#include "match/qShadow.h"
 #include "match/questions.h"
+#include "match/remover.h"
 #include "match/swController.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -101,6 +104,15 @@ void qController::Loading() {
         if (swController::instance) swController::instance->winController();
         return;
     }
+    if (remover* r = remover::instance; r && iQuestion < static_cast<int>(r->oneTime4eachQuestion.size()) &&
+                                        playersParent::instance &&
+                                        eliminationDue(services().profile->getString("velun-room"), iQuestion,
+                                                       r->oneTime4eachQuestion[iQuestion],
+                                                       playersParent::instance->object().childCount())) {
+        r->oneTime4eachQuestion[iQuestion] = true;
+        r->removerOn();
+        return;
+    }
     startSequence(LoadingQuestions());
 }
 
@@ -159,6 +171,8 @@ Task qController::LoadingQuestions() {
         for (auto& p : controller::instance->gAllPlayers)
             if (p)
                 if (auto* pd = p->get<playersDetailes>()) pd->myTag = qTag;
+    if (qTag == "shadow" && qShadow::instance) qShadow::instance->qShadowOn();
+    if (qTag == "ghost" && qGhost::instance) qGhost::instance->qGhostOn();
     iQuestion += 1;
     questionsColors();
 }

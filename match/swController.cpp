@@ -5,6 +5,8 @@
 #include "match/controller.h"
 #include "match/playersParent.h"
 #include "match/qController.h"
+#include "match/qGhost.h"
+#include "match/qShadow.h"
 #include "platform/Engine.h"
 #include "platform/ProfileStore.h"
 #include "platform/SpriteRenderer.h"
@@ -43,6 +45,11 @@ void sound(const char* name, int vibrate) {
 
 Task swController::Scorenator() {
     co_await wait(2.1);
+    if (qShadow::instance && qShadow::instance->isOnOff) {
+        qShadow::instance->qShadowOff();
+        sound("queShadow", 0);
+    }
+    if (qGhost::instance) qGhost::instance->qGhostOff();
     co_await wait(1.2);
     aController* board = aController::instance;
     if (!board) co_return;

@@ -3,6 +3,7 @@
 #include "match/controller.h"
 #include "platform/Engine.h"
 #include "players/MusicManager.h"
+#include "players/qBomb.h"
 
 namespace velun {
 
@@ -21,6 +22,7 @@ bool AvatarMotion::walk(float dt) {
         return false;
     }
     if (animTrz && animTrz->activeSelf()) {
+        arrived = true;
         animTrz->setActive(false);
         animTrz->localRotation = Quat::aboutZ(e.random().range(-1.0f, 1.0f));
         if (animBreath) animBreath->setFloat("speed", e.random().range(0.3f, 1.5f));
@@ -38,11 +40,10 @@ void AvatarMotion::react(Object* queBomb, Object* queStick, Object* queBombBody,
         if (queBomb) e.instantiate(*queBomb, {t.x, t.y - 0.42f, t.z - 1})->setActive(true);
         if (MusicManager::instance) MusicManager::instance->mPlayer("queBomb", 10);
         if (queBombBody) {
-            // The scorched overlay wears the same hat and trousers as the avatar.
-            if (Object* h = queBombBody->find("hat"); h && hat)
-                if (auto* sr = h->get<SpriteRenderer>()) sr->sprite = hat->sprite;
-            if (Object* pa = queBombBody->find("pants"); pa && pants)
-                if (auto* sr = pa->get<SpriteRenderer>()) sr->sprite = pants->sprite;
+            if (auto* overlay = queBombBody->get<qBomb>()) {
+                overlay->skinHat = hat;
+                overlay->skinPants = pants;
+            }
             queBombBody->setActive(true);
         }
     } else if (pd.myTag == "stick" && !pd.myTagStick) {

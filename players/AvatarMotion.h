@@ -18,6 +18,7 @@ struct AvatarMotion {
 
     // Moves one frame; returns true while the avatar stands at its target.
     bool walk(float dt);
+    bool arrived = false;  // it came to a stand in this frame
     void react(Object* queBomb, Object* queStick, Object* queBombBody, SpriteRenderer* hat, SpriteRenderer* pants);
     void mirror();
 };

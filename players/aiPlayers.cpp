@@ -9,6 +9,7 @@
 #include "platform/SceneLoader.h"
 #include "players/AvatarMotion.h"
 #include "players/MusicManager.h"
+#include "players/aiPlayersDisconnector.h"
 #include "players/playersAnimTrz.h"
 
 namespace velun {
@@ -97,8 +98,15 @@ void aiPlayers::update() {
     playersDetailes* record = pd.get();
     if (!record) return;
     AvatarMotion motion{object(), *record, animBreath.get(), animTrz.get(), speed, speedBoost};
-    if (motion.walk(engine().deltaTime()))
+    if (motion.walk(engine().deltaTime())) {
+        if (motion.arrived)
+            if (Object* d = object().find("aiPlayersDisconnector"))
+                if (auto* leaver = d->get<aiPlayersDisconnector>(); leaver && leaver->iWantToLeave4aiPlayers) {
+                    leaver->iWantToLeave4aiPlayers = false;
+                    leaver->leavingTheRoomStart();
+                }
         motion.react(queBomb.get(), queStick.get(), queBombBody.get(), skinHat.get(), skinPants.get());
+    }
     motion.mirror();
 }
 

@@ -8,6 +8,7 @@
 #include "match/controller.h"
 #include "match/playersParent.h"
 #include "match/qController.h"
+#include "match/remover.h"
 #include "match/swController.h"
 #include "players/aiPlayers.h"
 #include "players/playersDetailes.h"
@@ -40,6 +41,14 @@ bool matchOver() {
 struct Snapshot {
     std::map<Object*, int> scores;
     std::map<Object*, int> delta;  // what the scoring should pay or take
+    std::map<Object*, Ref<Object>> alive;
+    void check(int question) {
+        for (auto& [avatar, before] : scores) {
+            if (!alive[avatar]) continue;  // removed since
+            EXPECT_EQ(avatar->get<playersDetailes>()->iScore, std::max(0, before + delta[avatar]))
+                << "question " << question << " avatar " << avatar->name;
+        }
+    }
 };
 
 // What this question's scoring must do, read off the board at time-up.
@@ -59,6 +68,7 @@ Snapshot expectedScoring(bool room10) {
     for (auto& p : controller::instance->gAllPlayers) {
         auto* pd = p->get<playersDetailes>();
         s.scores[p.get()] = pd->iScore;
+        s.alive[p.get()] = p;
         if (!voted.count(p.get())) s.delta[p.get()] = pd->iVoted ? 0 : -1;
     }
     return s;
@@ -66,24 +76,44 @@ Snapshot expectedScoring(bool room10) {
 
 class MatchScenario : public ::testing::TestWithParam<std::tuple<std::string, int>> {};
 
-TEST_P(MatchScenario, AWholeMatchSeatsScoresRanksAndPays) {
+TEST_P(MatchScenario, AWholeMatchSeatsScoresRanksRemovesAndPays) {
     const auto [room, seed] = GetParam();
     const bool room10 = room == "room10";
     MemoryProfileStore store;
     store.setInt("velun-superboss", 2);
     store.setInt("velun-coins", 100);
     HeadlessSession m(store, static_cast<std::uint64_t>(seed), room);
-    int questionsScored = 0;
-    bool windowWasOpen = false;
+    int questionsScored = 0, eliminations = 0;
+    std::size_t mostSeated = 0;
+    bool windowWasOpen = false, userRemoved = false;
     Snapshot pending;
     bool havePending = false;
+    std::vector<bool> eliminated(10, false);
+    Ref<Object> doomed;
+    std::size_t beforeRemoval = 0;
     ASSERT_TRUE(m.stepUntil([&] {
+        mostSeated = std::max(mostSeated, controller::instance->gAllPlayers.size());
+        // The avatar removed is the last in rank order when the deck asks for the removal.
+        if (remover::instance)
+            for (std::size_t q = 0; q < eliminated.size(); ++q)
+                if (remover::instance->oneTime4eachQuestion[q] && !eliminated[q]) {
+                    eliminated[q] = true;
+                    ++eliminations;
+                    EXPECT_GE(q, 6u);
+                    const auto order = ranked();
+                    doomed = order.back();
+                    beforeRemoval = order.size();
+                    EXPECT_GE(beforeRemoval, 4u);
+                    if (order.back()->tag == "player") userRemoved = true;
+                }
+        if (doomed && doomed->destroyRequested()) {
+            EXPECT_EQ(ranked().size(), beforeRemoval - 1);
+            doomed = nullptr;
+        }
         const bool open = qController::instance->canPlayersAnswerTheQuestion;
         if (open && !windowWasOpen) {
             if (havePending) {
-                for (auto& [avatar, before] : pending.scores)
-                    EXPECT_EQ(avatar->get<playersDetailes>()->iScore, std::max(0, before + pending.delta[avatar]))
-                        << "question " << questionsScored << " avatar " << avatar->name;
+                pending.check(questionsScored);
                 havePending = false;
             }
             // Rank order: score first, then the speed key, both descending.
@@ -101,15 +131,25 @@ TEST_P(MatchScenario, AWholeMatchSeatsScoresRanksAndPays) {
             ++questionsScored;
         }
         windowWasOpen = open;
-        return matchOver();
+        return matchOver() || m.finished();
     })) << "the match did not reach its end";
-    if (havePending)
-        for (auto& [avatar, before] : pending.scores)
-            EXPECT_EQ(avatar->get<playersDetailes>()->iScore, std::max(0, before + pending.delta[avatar]));
+    const std::string trace = m.traceText();
+    EXPECT_EQ(countCues(trace, "DingDingDing"), 1);
+    // A departure of the last seat is not replaced, so a room may hold one fewer.
+    EXPECT_GE(mostSeated, room10 ? 5u : 3u);
+    EXPECT_LE(mostSeated, room10 ? 10u : 5u);
 
+    if (userRemoved) {
+        // Taken to the menu with nothing paid and the streak as it was.
+        EXPECT_TRUE(m.finished());
+        EXPECT_EQ(store.getInt("velun-coins"), 100);
+        EXPECT_EQ(store.getInt("velun-superboss"), 2);
+        return;
+    }
+    if (havePending) pending.check(questionsScored);
+    EXPECT_EQ(eliminations, room10 ? static_cast<int>(std::min<std::size_t>(3, mostSeated - 3)) : 0);
     const auto& everyone = controller::instance->gAllPlayers;
-    EXPECT_GE(everyone.size(), room10 ? 6u : 4u);
-    EXPECT_LE(everyone.size(), room10 ? 10u : 5u);
+    EXPECT_EQ(everyone.size(), mostSeated - static_cast<std::size_t>(eliminations));
     int users = 0;
     for (auto& p : everyone) {
         if (p->tag == "player") ++users;
@@ -121,8 +161,6 @@ TEST_P(MatchScenario, AWholeMatchSeatsScoresRanksAndPays) {
     }
     EXPECT_EQ(users, 1);
     EXPECT_EQ(questionsScored, room10 ? 9 : 5);
-    const std::string trace = m.traceText();
-    EXPECT_EQ(countCues(trace, "DingDingDing"), 1);
     EXPECT_EQ(countCues(trace, "question"), room10 ? 9 : 5);
 
     // Prizes go to the user only, by rank; the streak grows by 2 for a first place, else ends.
@@ -137,7 +175,7 @@ TEST_P(MatchScenario, AWholeMatchSeatsScoresRanksAndPays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, MatchScenario,
-                         ::testing::Combine(::testing::Values("room5", "room10"), ::testing::Values(1, 2, 3)));
+                         ::testing::Combine(::testing::Values("room5", "room10"), ::testing::Values(1, 2, 3, 4)));
 
 TEST(MatchDeck, TwoMatchesOnOneProfileNeverDrawARecentLineIndex) {
     MemoryProfileStore store;
