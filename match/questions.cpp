@@ -10,10 +10,8 @@
 
 namespace velun {
 
-void questions::onEnable() {
-    // Shown once per match; hiding it at the end of its question does not replay it.
-    if (shown_) return;
-    shown_ = true;
+// Before its first frame, so the deck has already taken the slot's tag as the question's.
+void questions::start() {
     anim = object().get<Animator>();
     if (UiImage* fill = slider.get()) {
         float h = 0, s = 0, v = 0;

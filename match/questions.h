@@ -18,14 +18,13 @@ public:
     std::string qText;
     Ref<UiImage> slider;
 
-    void onEnable() override;
+    void start() override;
     void TimesUp();
     void animOff();
     void DeActiveSelf();
 
 private:
     Task starttt();
-    bool shown_ = false;
 };
 
 }  // namespace velun
