@@ -156,3 +156,42 @@ TEST(DepartingOpponents, LeaversAreOutOfTheMatchAreReplacedAndNeverAnswer) {
 
 }  // namespace
 }  // namespace velun::test
+
+namespace velun::test {
+namespace {
+
+TEST(Elimination, AnEliminatedUserGoesToTheMenuUnpaidWithTheStreakKept) {
+    MemoryProfileStore store;
+    store.setInt("velun-coins", 70);
+    store.setInt("velun-superboss", 4);
+    HeadlessSession s(store, 31, "room10", -1);
+    // During the sixth question every opponent pulls far ahead, so the user ranks last.
+    ASSERT_TRUE(s.stepUntil([] { return qController::instance->iQuestion == 6 && qController::instance->canPlayersAnswerTheQuestion; }, 300));
+    for (auto& p : controller::instance->gAllPlayers)
+        if (p->tag == "aiPlayer") p->get<playersDetailes>()->iScore = 50;
+    Ref<Object> user = &player::instance->object();
+    ASSERT_TRUE(s.stepUntil([&] { return !user; }, 60)) << "the user was not removed";
+    EXPECT_EQ(player::instance, nullptr);
+    // The next question still loads without the user until the cover takes the match to the menu.
+    ASSERT_TRUE(s.stepUntil([&] { return s.finished(); }, 30));
+    EXPECT_FALSE(s.engine->hasFatalError());
+    EXPECT_EQ(store.getInt("velun-coins"), 70);
+    EXPECT_EQ(store.getInt("velun-superboss"), 4);
+}
+
+TEST(Elimination, TheFiveSeatRoomNeverEliminates) {
+    MemoryProfileStore store;
+    HeadlessSession s(store, 32, "room5", 0.5);
+    const std::size_t seated = [&] {
+        s.stepUntil([] { return qController::instance->iQuestion == 1; }, 120);
+        return controller::instance->gAllPlayers.size();
+    }();
+    ASSERT_TRUE(s.stepUntil([] {
+        auto* c = controller::instance;
+        return c->uiGetCoinsAndGoBackToMenuText && c->uiGetCoinsAndGoBackToMenuText->activeSelf();
+    }, 300));
+    EXPECT_EQ(controller::instance->gAllPlayers.size(), seated);
+}
+
+}  // namespace
+}  // namespace velun::test
