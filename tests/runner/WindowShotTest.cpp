@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace velun {
+namespace {
+
+// Mean absolute difference per channel, 0..255, of two PNGs of one size; -1 if they differ in size.
+double meanDifference(const std::string& a, const std::string& b) {
+    SDL_Surface* sa = IMG_Load(a.c_str());
+    SDL_Surface* sb = IMG_Load(b.c_str());
+    double result = -1;
+    if (sa && sb && sa->w == sb->w && sa->h == sb->h) {
+        SDL_Surface* ca = SDL_ConvertSurfaceFormat(sa, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_Surface* cb = SDL_ConvertSurfaceFormat(sb, SDL_PIXELFORMAT_RGBA32, 0);
+        double sum = 0;
+        for (int y = 0; y < ca->h; ++y) {
+            const auto* ra = static_cast<const Uint8*>(ca->pixels) + y * ca->pitch;
+            const auto* rb = static_cast<const Uint8*>(cb->pixels) + y * cb->pitch;
+            for (int x = 0; x < ca->w * 4; ++x) sum += std::abs(int(ra[x]) - int(rb[x]));
+        }
+        result = sum / (double(ca->w) * ca->h * 4);
+        SDL_FreeSurface(ca);
+        SDL_FreeSurface(cb);
+    }
+    if (sa) SDL_FreeSurface(sa);
+    if (sb) SDL_FreeSurface(sb);
+    return result;
+}
+
+// Under a real X server the window opens, draws and quits, and its frame matches the headless one.
+TEST(WindowShot, TheWindowsFrameLooksLikeTheHeadlessScreenshot) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run here";
+    std::random_device rd;
+    const auto dir = std::filesystem::temp_directory_path() / ("velun-window-" + std::to_string(rd()));
+    std::filesystem::create_directories(dir);
+    const std::string common = std::string(" --scene game --room room10 --seed 2 --max-time 3 --at 2 --set logLevel=error"
+                                           " --trace ") + (dir / "trace").string();
+    const std::string window = (dir / "window.png").string(), headless = (dir / "headless.png").string();
+    const int w = std::system(("SDL_AUDIODRIVER=dummy timeout 60 xvfb-run -a -s '-screen 0 600x1000x24' " VELUN_BINARY +
+                               common + " --screenshot " + window + " >/dev/null 2>&1").c_str());
+    const int h = std::system((VELUN_BINARY + common + " --headless --screenshot " + headless + " >/dev/null 2>&1").c_str());
+    ASSERT_EQ(w, 0) << "the window run failed";
+    ASSERT_EQ(h, 0);
+    const double diff = meanDifference(window, headless);
+    EXPECT_GE(diff, 0) << "the two pictures differ in size";
+    EXPECT_LT(diff, 3.0);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace velun
