@@ -83,6 +83,7 @@ private:
     void point(const ScriptLine& line, PointerEvent::Type type, bool alsoUp);
     void screenshot(const std::string& file);
     void finish(bool quitting);
+    bool afterFrame(int& status, bool& quitting);
 
     RunOptions o_;
     std::string dataDir_;
@@ -421,39 +422,44 @@ void Runner::finish(bool quitting) {
     if (profile_->hasPending() && !profile_->commit()) log::error("the profile could not be saved at the end");
 }
 
+// After each frame: the screenshot asked for, a fatal data error, the quit, the time limit.
+bool Runner::afterFrame(int& status, bool& quitting) {
+    if (!o_.screenshot.empty() && !screenshotTaken_ && engine_->time() + 1e-9 >= o_.screenshotAt) {
+        screenshot(o_.screenshot);
+        screenshotTaken_ = true;
+    }
+    if (engine_->hasFatalError()) {
+        std::cerr << "velun: " << engine_->lastError() << "\n";
+        status = 1;
+        return true;
+    }
+    if (lifecycle_->quitRequested()) {
+        quitting = true;
+        return true;
+    }
+    return o_.maxTime > 0 && engine_->time() + 1e-9 >= o_.maxTime;
+}
+
 int Runner::run() {
     if (!setUp()) return 2;
     std::size_t next = 0;
     bool quitting = false;
+    int status = 0;
     if (o_.headless) {
         const double dt = 1.0 / 60.0;
-        while (true) {
+        do {
             const double upcoming = engine_->time() + dt;
             while (next < script_.size() && script_[next].t <= upcoming + 1e-9) apply(script_[next++]);
             engine_->step(dt);
-            if (!o_.screenshot.empty() && !screenshotTaken_ && engine_->time() + 1e-9 >= o_.screenshotAt) {
-                screenshot(o_.screenshot);
-                screenshotTaken_ = true;
-            }
-            if (engine_->hasFatalError()) {
-                finish(false);
-                std::cerr << "velun: " << engine_->lastError() << "\n";
-                return 1;
-            }
-            if (lifecycle_->quitRequested()) {
-                quitting = true;
-                break;
-            }
-            if (o_.maxTime > 0 && engine_->time() + 1e-9 >= o_.maxTime) break;
-        }
+        } while (!afterFrame(status, quitting));
         finish(quitting);
-        return 0;
+        return status;
     }
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     std::vector<PointerEvent> pointer;
     std::vector<AppEvent> app;
-    while (true) {
+    do {
         pointer.clear();
         app.clear();
         window_->pollEvents(pointer, app);
@@ -468,23 +474,9 @@ int Runner::run() {
         while (next < script_.size() && script_[next].t <= engine_->time() + dt) apply(script_[next++]);
         engine_->step(dt);
         window_->present(engine_->drawFrame());
-        if (!o_.screenshot.empty() && !screenshotTaken_ && engine_->time() >= o_.screenshotAt) {
-            screenshot(o_.screenshot);
-            screenshotTaken_ = true;
-        }
-        if (engine_->hasFatalError()) {
-            finish(false);
-            std::cerr << "velun: " << engine_->lastError() << "\n";
-            return 1;
-        }
-        if (lifecycle_->quitRequested()) {
-            quitting = true;
-            break;
-        }
-        if (o_.maxTime > 0 && engine_->time() >= o_.maxTime) break;
-    }
+    } while (!afterFrame(status, quitting));
     finish(quitting);
-    return 0;
+    return status;
 }
 
 }  // namespace

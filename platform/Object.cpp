@@ -126,6 +126,14 @@ Object* Object::find(std::string_view path) const {
     return const_cast<Object*>(cur);
 }
 
+Object* Object::findBelow(std::string_view n) const {
+    for (auto& c : children_) {
+        if (c->name == n) return c.get();
+        if (Object* deeper = c->findBelow(n)) return deeper;
+    }
+    return nullptr;
+}
+
 std::string Object::path() const {
     std::string p = name;
     for (const Object* o = parent_; o; o = o->parent_) p = o->name + "/" + p;

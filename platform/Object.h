@@ -57,6 +57,8 @@ public:
 
     // "a/b/c" below this object; "" is this object.
     Object* find(std::string_view path) const;
+    // The first object of that name anywhere below this one, depth first.
+    Object* findBelow(std::string_view name) const;
     std::string path() const;
 
     template <class T>

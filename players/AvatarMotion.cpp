@@ -1,6 +1,7 @@
 #include "players/AvatarMotion.h"
 
 #include "match/controller.h"
+#include "match/playersParent.h"
 #include "platform/Engine.h"
 #include "players/MusicManager.h"
 #include "players/qBomb.h"
@@ -62,6 +63,22 @@ void AvatarMotion::react(Object* queBomb, Object* queStick, Object* queBombBody,
 void AvatarMotion::mirror() {
     const Vec3 body = animBreath ? animBreath->object().localScale : Vec3{1, 1, 1};
     avatar.localScale = {body.x * pd.tsx, body.y, 1};
+}
+
+void AvatarMotion::wear(Object* skin, Ref<SpriteRenderer>& hat, Ref<SpriteRenderer>& pants) {
+    if (!skin) return;
+    if (skin->child(0)) hat = skin->child(0)->get<SpriteRenderer>();
+    if (skin->child(1)) pants = skin->child(1)->get<SpriteRenderer>();
+}
+
+void AvatarMotion::takeSeat(Object& avatar, playersDetailes* pd) {
+    if (pd) pd->targetPosition = avatar.position();
+    if (playersParent::instance) {
+        avatar.setParent(&playersParent::instance->object(), true);
+        playersParent::instance->positionator();
+    }
+    if (pd) pd->setEnabled(true);
+    if (Object* eyes = avatar.findBelow("corneasBlinkMovementer")) eyes->setActive(true);
 }
 
 }  // namespace velun

@@ -21,6 +21,11 @@ struct AvatarMotion {
     bool arrived = false;  // it came to a stand in this frame
     void react(Object* queBomb, Object* queStick, Object* queBombBody, SpriteRenderer* hat, SpriteRenderer* pants);
     void mirror();
+
+    // The hat and trousers of a skin: its first and second child.
+    static void wear(Object* skin, Ref<SpriteRenderer>& hat, Ref<SpriteRenderer>& pants);
+    // The last steps of an avatar's set-up: its seat, the seat layout, the record, the eyes.
+    static void takeSeat(Object& avatar, playersDetailes* pd);
 };
 
 }  // namespace velun

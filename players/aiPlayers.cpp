@@ -2,7 +2,6 @@
 
 #include "match/aController.h"
 #include "match/controller.h"
-#include "match/playersParent.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/ProfileStore.h"
@@ -46,11 +45,8 @@ void aiPlayers::awake() {
     object().name = boyGirlsss[iBoyGirlsss].name;
     skin = boyGirlsss[iBoyGirlsss].skin;
     if (random.range(0, 98) > 77) skin = boyGirlsss[1 - iBoyGirlsss].skin;
-    if (Object* s = skin.get()) {
-        if (s->child(0)) skinHat = s->child(0)->get<SpriteRenderer>();
-        if (s->child(1)) skinPants = s->child(1)->get<SpriteRenderer>();
-        s->setActive(true);
-    }
+    AvatarMotion::wear(skin.get(), skinHat, skinPants);
+    if (Object* s = skin.get()) s->setActive(true);
     const int r = random.range(1, 6);
     if (r == 1 || r == 5) object().name = std::string(utf8Length(object().name), '*');
     else if (r == 2 && skin) skin->setActive(false);
@@ -70,13 +66,7 @@ void aiPlayers::awake() {
         intelligence = random.range(1, 3);
         if (skin) skin->setActive(false);
     }
-    if (pd) pd->targetPosition = object().position();
-    if (playersParent::instance) {
-        object().setParent(&playersParent::instance->object(), true);
-        playersParent::instance->positionator();
-    }
-    if (pd) pd->setEnabled(true);
-    if (Object* eyes = object().find("corneasBlinkMovementer")) eyes->setActive(true);
+    AvatarMotion::takeSeat(object(), pd.get());
 }
 
 void aiPlayers::WalkingDetailes() {

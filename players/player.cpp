@@ -2,7 +2,6 @@
 
 #include "freecoins/internetController.h"
 #include "match/aController.h"
-#include "match/playersParent.h"
 #include "platform/Engine.h"
 #include "platform/ProfileStore.h"
 #include "platform/Settings.h"
@@ -24,19 +23,10 @@ void player::awake() {
         const int index = services().profile->getInt("player-skin");
         skin = skins->child(static_cast<std::size_t>(std::max(0, index)));
         if (!skin) skin = skins->child(0);
-        if (Object* s = skin.get()) {
-            s->setActive(true);
-            if (s->child(0)) skinHat = s->child(0)->get<SpriteRenderer>();
-            if (s->child(1)) skinPants = s->child(1)->get<SpriteRenderer>();
-        }
+        if (Object* s = skin.get()) s->setActive(true);
+        AvatarMotion::wear(skin.get(), skinHat, skinPants);
     }
-    if (pd) pd->targetPosition = object().position();
-    if (playersParent::instance) {
-        object().setParent(&playersParent::instance->object(), true);
-        playersParent::instance->positionator();
-    }
-    if (pd) pd->setEnabled(true);
-    if (Object* eyes = object().find("corneasBlinkMovementer")) eyes->setActive(true);
+    AvatarMotion::takeSeat(object(), pd.get());
     if (services().settings && services().settings->has("autoplay"))
         object().add<autoPlayer>()->skill = static_cast<float>(services().settings->getDouble("autoplay", 0));
 }

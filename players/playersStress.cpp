@@ -6,9 +6,7 @@
 namespace velun {
 
 void playersStress::stressOn() {
-    if (Object* eyes = object().find("body/corneasBlinkMovementer"))
-        if (auto* c = eyes->get<playersCorneas>()) c->stressMode();
-    if (Object* eyes = object().find("corneasBlinkMovementer"))
+    if (Object* eyes = object().findBelow("corneasBlinkMovementer"))
         if (auto* c = eyes->get<playersCorneas>()) c->stressMode();
     if (animBreath) animBreath->setFloat("speed", engine().random().range(5.1f, 9.0f));
 }
