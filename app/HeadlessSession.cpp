@@ -2,12 +2,13 @@
 
 #include "app/GameClasses.h"
 #include "platform/EngineClasses.h"
+#include "platform/Log.h"
 
 namespace velun {
 
 HeadlessSession::HeadlessSession(MemoryProfileStore& p, std::uint64_t seed, const std::string& room, double autoplay,
                                  const std::string& scene)
-    : trace(&traceOut), store(p) {
+    : trace(&traceOut), store(p), audio(std::string(VELUN_SOURCE_DIR) + "/data/sounds"), vibration(trace) {
     std::string error;
     settings.loadFile(std::string(VELUN_SOURCE_DIR) + "/data/config/loopback.json", error);
     if (autoplay >= 0) settings.set("autoplay", autoplay);
@@ -23,11 +24,17 @@ HeadlessSession::HeadlessSession(MemoryProfileStore& p, std::uint64_t seed, cons
     s.http = http.get();
     s.reachability = &reachability;
     s.shaper = &shaper;
+    s.audio = &audio;
+    s.vibration = &vibration;
     s.lifecycle = &lifecycle;
     s.settings = &settings;
     s.trace = &trace;
     engine = std::make_unique<Engine>(s, std::string(VELUN_SOURCE_DIR) + "/data");
     trace.setClock([this] { return engine->time(); });
+    log::setObserver([this](std::string_view level, std::string_view line) {
+        trace.emit("log", {{"level", level}, {"line", line}});
+    });
+    audio.setClock([this] { return engine->time(); });
     engine->random().seed(seed);
     registerEngineClasses(engine->classes());
     registerGameClasses(engine->classes(), engine->automation());
@@ -36,9 +43,13 @@ HeadlessSession::HeadlessSession(MemoryProfileStore& p, std::uint64_t seed, cons
         return true;
     });
     if (!engine->loadSceneNow(scene, error)) throw std::runtime_error(error);
+    firstScene_ = scene;
 }
 
-HeadlessSession::~HeadlessSession() { engine.reset(); }
+HeadlessSession::~HeadlessSession() {
+    engine.reset();
+    log::setObserver(nullptr);
+}
 
 bool HeadlessSession::stepUntil(const std::function<bool()>& pred, double maxSeconds) {
     const double end = engine->time() + maxSeconds;

@@ -13,6 +13,8 @@
 #include "platform/headless/MemoryProfileStore.h"
 #include "platform/headless/ScriptedReachability.h"
 #include "platform/headless/SimulatedHttp.h"
+#include "platform/sound/RecordingAudio.h"
+#include "platform/headless/RecordingVibration.h"
 
 namespace velun {
 
@@ -28,7 +30,8 @@ public:
     void step() { engine->step(1.0 / 60.0); }
     // Steps until pred() holds or the virtual time runs out; false on time-out.
     bool stepUntil(const std::function<bool()>& pred, double maxSeconds = 400);
-    bool finished() const { return lifecycle.quitRequested(); }
+    // The run quit, or the first scene made way for another.
+    bool finished() const { return lifecycle.quitRequested() || engine->sceneName() != firstScene_; }
     std::string traceText() const { return traceOut.str(); }
 
     std::ostringstream traceOut;
@@ -40,7 +43,12 @@ public:
     std::unique_ptr<SimulatedHttp> http;
     ScriptedReachability reachability;
     FribidiShaper shaper;
+    RecordingAudio audio;
+    RecordingVibration vibration;
     std::unique_ptr<Engine> engine;
+
+private:
+    std::string firstScene_;
 };
 
 }  // namespace velun

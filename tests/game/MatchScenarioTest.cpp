@@ -82,7 +82,11 @@ TEST_P(MatchScenario, AWholeMatchSeatsScoresRanksRemovesAndPays) {
     MemoryProfileStore store;
     store.setInt("velun-superboss", 2);
     store.setInt("velun-coins", 100);
-    HeadlessSession m(store, static_cast<std::uint64_t>(seed), room);
+    // A profile that has been through the menu's first run, which would otherwise reset the coins.
+    store.setInt("itsFirsTimeUserInstallOurGame", 1);
+    store.setInt("itsFirsTimeUserInstallOurGame2", 1);
+    // A strong user in the big room, so that most runs reach the podium rather than an elimination.
+    HeadlessSession m(store, static_cast<std::uint64_t>(seed), room, room10 ? 1.0 : 0.7);
     int questionsScored = 0, eliminations = 0;
     std::size_t mostSeated = 0;
     bool windowWasOpen = false, userRemoved = false;
@@ -92,6 +96,7 @@ TEST_P(MatchScenario, AWholeMatchSeatsScoresRanksRemovesAndPays) {
     Ref<Object> doomed;
     std::size_t beforeRemoval = 0;
     ASSERT_TRUE(m.stepUntil([&] {
+        if (m.finished()) return true;
         mostSeated = std::max(mostSeated, controller::instance->gAllPlayers.size());
         // The avatar removed is the last in rank order when the deck asks for the removal.
         if (remover::instance)
@@ -131,14 +136,16 @@ TEST_P(MatchScenario, AWholeMatchSeatsScoresRanksRemovesAndPays) {
             ++questionsScored;
         }
         windowWasOpen = open;
-        return matchOver() || m.finished();
+        return matchOver();
     })) << "the match did not reach its end";
+    ASSERT_TRUE(userRemoved || !m.finished()) << "the match was left without the user's removal";
     const std::string trace = m.traceText();
     EXPECT_EQ(countCues(trace, "DingDingDing"), 1);
     // A departure of the last seat is not replaced, so a room may hold one fewer.
     EXPECT_GE(mostSeated, room10 ? 5u : 3u);
     EXPECT_LE(mostSeated, room10 ? 10u : 5u);
 
+    RecordProperty("ending", userRemoved ? "user removed" : "podium");
     if (userRemoved) {
         // Taken to the menu with nothing paid and the streak as it was.
         EXPECT_TRUE(m.finished());

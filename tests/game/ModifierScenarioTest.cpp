@@ -164,6 +164,8 @@ TEST(Elimination, AnEliminatedUserGoesToTheMenuUnpaidWithTheStreakKept) {
     MemoryProfileStore store;
     store.setInt("velun-coins", 70);
     store.setInt("velun-superboss", 4);
+    store.setInt("itsFirsTimeUserInstallOurGame", 1);
+    store.setInt("itsFirsTimeUserInstallOurGame2", 1);
     HeadlessSession s(store, 31, "room10", -1);
     // During the sixth question every opponent pulls far ahead, so the user ranks last.
     ASSERT_TRUE(s.stepUntil([] { return qController::instance->iQuestion == 6 && qController::instance->canPlayersAnswerTheQuestion; }, 300));
