@@ -1,5 +1,6 @@
 #include "menu/events.h"
 
+#include "menu/uiBtnsSetting.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "players/MusicManager.h"
@@ -14,6 +15,9 @@ void events::DeActiveSelfAnimator() {
 void events::answersTrz() { object().localRotation = Quat::aboutZ(engine().random().range(-1.11f, 1.11f)); }
 void events::itemsSoundsIn() {
     if (MusicManager::instance) MusicManager::instance->mPlayer("gif cards", 10);
+}
+void events::uiElementsAnimatorOff() {
+    if (uiBtnsSetting::instance) uiBtnsSetting::instance->uiBtnMenuSetting();
 }
 
 }  // namespace velun

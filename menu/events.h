@@ -11,6 +11,7 @@ public:
     void DeActiveSelfAnimator();
     void answersTrz();
     void itemsSoundsIn();
+    void uiElementsAnimatorOff();
 };
 
 }  // namespace velun

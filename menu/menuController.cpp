@@ -1,0 +1,122 @@
+#include "menu/menuController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "menu/animClouds.h"
+#include "menu/notification.h"
+#include "menu/roomsController.h"
+#include "menu/tController.h"
+#include "menu/uiBtnsSetting.h"
+#include "platform/Engine.h"
+#include "platform/Intents.h"
+#include "platform/ProfileStore.h"
+#include "platform/Reachability.h"
+#include "platform/Settings.h"
+#include "platform/TextShaper.h"
+
+namespace velun {
+
+menuController* menuController::instance = nullptr;
+
+namespace {
+
+const char* const kSources[] = {"ad", "roulette", "daily", "rate", "invite"};
+
+void toast(const char* text) {
+    if (notification::instance) notification::instance->sendNotif(text, "notif");
+}
+
+}  // namespace
+
+bool callSceneInstance(const Engine& engine, std::string_view className, std::string_view op) {
+    std::function<Component*(const Object&)> seek = [&](const Object& o) -> Component* {
+        if (!o.activeSelf() || o.destroyRequested()) return nullptr;
+        for (auto& c : o.components())
+            if (c->enabled() && c->classInfo() && c->classInfo()->name == className) return c.get();
+        for (auto& child : o.children())
+            if (Component* found = seek(*child)) return found;
+        return nullptr;
+    };
+    for (auto& root : engine.roots())
+        if (Component* c = seek(*root)) return c->call(op);
+    return false;
+}
+
+void menuController::awake() {
+    firstRunBlocks();
+    ProfileStore& profile = *services().profile;
+    profile.setInt("velun-aiPossibility", 88);
+    iCoins = profile.getInt("velun-coins");
+    fCoins = 0;
+    startSequence(starttt());
+}
+
+void menuController::firstRunBlocks() {
+    ProfileStore& profile = *services().profile;
+    if (profile.getInt("itsFirsTimeUserInstallOurGame") == 0) {
+        profile.setInt("itsFirsTimeUserInstallOurGame", 1);
+        profile.setString("velun-playername", "player");
+        profile.setInt("velun-skin0", 1);
+        profile.setInt("player-skin", 0);
+        profile.setInt("velun-coins", 60);
+        profile.setInt("velun-tutorials", 0);
+        profile.setInt("velun-rateUs", 0);
+        profile.setInt("velun-userPlayedRoom5ThreeTime", 0);
+    }
+    // Separate from the first block, so that installations from before the free coins get them too.
+    if (profile.getInt("itsFirsTimeUserInstallOurGame2") == 0) {
+        profile.setInt("itsFirsTimeUserInstallOurGame2", 1);
+        for (const char* s : kSources) profile.setString(std::string("velun-freeCoinsDate") + s, "0000-00-00");
+        for (const char* s : kSources) profile.setString(std::string("velun-freeCoinsTime") + s, "00:00:01");
+    }
+}
+
+void menuController::update() {
+    fCoins += (static_cast<float>(iCoins) - fCoins) * std::clamp(engine().deltaTime() * 1.5f, 0.0f, 1.0f);
+    if (UiText* text = coins.get())
+        text->text = shapeWith(services().shaper, std::to_string(static_cast<long>(std::nearbyint(fCoins))));
+}
+
+void menuController::BtnCoinsUpdate() { iCoins = services().profile->getInt("velun-coins"); }
+
+void menuController::instagram() {
+    if (!services().intents || !services().settings) return;
+    const std::string link = services().settings->getString("socialLink");
+    if (!link.empty()) services().intents->openUrl(link);
+}
+
+Task menuController::starttt() {
+    co_await wait(engine().random().range(1.5f, 3.0f));
+    // The menu stays covered until the device reports a network.
+    while (!services().reachability || services().reachability->current() == NetworkReachability::None) {
+        toast("به اینترنت وصل نیستی :/");
+        co_await wait(3);
+    }
+    if (animClouds::instance) animClouds::instance->animCloudsOff();
+    co_await wait(1);
+    if (Animator* a = uiCoins.get()) a->setBool("anim", true);
+    co_await wait(0.6);
+    if (roomsController::instance) roomsController::instance->roomsOn();
+    co_await wait(0.6);
+    if (uiBtnsSetting::instance)
+        if (Animator* a = uiBtnsSetting::instance->anim.get()) a->setBool("anim", true);
+    callSceneInstance(engine(), "timeController", "start");
+    co_await wait(1);
+    ProfileStore& profile = *services().profile;
+    if (profile.getInt("velun-tutorials") == 0) {
+        profile.setInt("velun-tutorials", 1);
+        if (tController::instance) tController::instance->tutorialsOn();
+    } else if (profile.getInt("velun-rateUs") == 0 && profile.getInt("velun-userPlayedRoom5ThreeTime") > 4) {
+        co_await wait(1.5);
+        toast("نظرتو برامون بنویس و 30 تا سکه بگیر :)");
+        co_await wait(1);
+        // The rate source's button shakes here once the free-coin sources are part of the menu.
+    }
+    callSceneInstance(engine(), "AD", "initialize");
+    callSceneInstance(engine(), "AD", "BannerVisible");
+}
+
+}  // namespace velun

@@ -1,0 +1,45 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "platform/Animator.h"
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/UiText.h"
+
+namespace velun {
+
+class Engine;
+class Task;
+
+// The menu's driver: first-run defaults, the start sequence that uncovers the menu and brings its
+// widgets in one after another, and the coin count that eases toward the balance.
+class menuController : public Component {
+public:
+    static menuController* instance;
+
+    Ref<UiText> coins;
+    int iCoins = 0;
+    float fCoins = 0;
+    Ref<Object> animDots;
+    std::vector<Color> animDotsColor;
+    Ref<Animator> dancerLight;
+    Ref<Animator> uiCoins;
+
+    void awake() override;
+    void update() override;
+
+    void BtnCoinsUpdate();
+    void instagram();
+    Task starttt();
+
+private:
+    void firstRunBlocks();
+};
+
+// Calls `op` on the live component of the class named `className`, if the scene has one, and says
+// whether it did. The online clock, the free-coin sources and the adverts are reached this way, so
+// the menu runs the same with or without them.
+bool callSceneInstance(const Engine& engine, std::string_view className, std::string_view op);
+
+}  // namespace velun

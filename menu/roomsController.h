@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/Animator.h"
+#include "platform/Component.h"
+
+namespace velun {
+
+class Task;
+
+// The rooms panel: shows and hides the room cards, highlights one, and keeps the "room10" lock.
+class roomsController : public Component {
+public:
+    static roomsController* instance;
+
+    bool isOnOff = false;
+    bool roomsCanBeClick = true;
+    std::string roomsName;
+    std::vector<Ref<Animator>> roomsOFC;
+    Ref<Object> room10;
+
+    void awake() override;
+    void roomsOn();
+    void roomsOff();
+    void roomsSwitch(const std::string& name);
+
+private:
+    Task cardsIn();
+    Task cardsOut();
+};
+
+}  // namespace velun
