@@ -1,9 +1,74 @@
 #include "app/GameClasses.h"
 
+#include "menu/animDots.h"
+#include "menu/keyboard.h"
+#include "menu/menuPlayer.h"
+#include "menu/skinShop.h"
 #include "platform/ClassRegistry.h"
 
 namespace velun {
 
-void registerShopClasses(ClassRegistry&) {}
+void registerShopClasses(ClassRegistry& r) {
+    r.add<menuPlayer>("menuPlayer")
+        .instance(&menuPlayer::instance)
+        .field("nickname", &menuPlayer::nickname)
+        .field("animBreath", &menuPlayer::animBreath)
+        .field("animBreathV2", &menuPlayer::animBreathV2)
+        .field("corneasBlink", &menuPlayer::corneasBlink)
+        .field("BtnSkinBuyer", &menuPlayer::BtnSkinBuyer)
+        .field("BtnSkinChangerLeft", &menuPlayer::BtnSkinChangerLeft)
+        .field("BtnSkinChangerRight", &menuPlayer::BtnSkinChangerRight)
+        .field("mps", &menuPlayer::mps)
+        .field("gKeyboard", &menuPlayer::gKeyboard)
+        .field("tSkinName", &menuPlayer::tSkinName)
+        .field("animDots", &menuPlayer::animDots)
+        .field("dancerLight", &menuPlayer::dancerLight)
+        .op("BtnSkinChangerLeftDown", &menuPlayer::BtnSkinChangerLeftDown)
+        .op("BtnSkinChangerLeftUp", &menuPlayer::BtnSkinChangerLeftUp)
+        .op("BtnSkinChangerRightDown", &menuPlayer::BtnSkinChangerRightDown)
+        .op("BtnSkinChangerRightUp", &menuPlayer::BtnSkinChangerRightUp)
+        .op("BtnSkinBuyerDown", &menuPlayer::BtnSkinBuyerDown)
+        .op("BtnSkinBuyerUp", &menuPlayer::BtnSkinBuyerUp)
+        .op("userStartHappiness", &menuPlayer::userStartHappiness)
+        .op("mpsSkinsFalse", &menuPlayer::mpsSkinsFalse);
+    r.add<animDots>("animDots")
+        .field("rb", &animDots::rb)
+        .field("force", &animDots::force)
+        .field("scale", &animDots::scale)
+        .field("scaleFactor", &animDots::scaleFactor)
+        .field("animDotsColor", &animDots::animDotsColor);
+    r.add<skinShop>("skinShop")
+        .instance(&skinShop::instance)
+        .field("BtnSkinBuyer", &skinShop::BtnSkinBuyer)
+        .field("BtnSkinChangerLeft", &skinShop::BtnSkinChangerLeft)
+        .field("BtnSkinChangerRight", &skinShop::BtnSkinChangerRight)
+        .field("tSkinName", &skinShop::tSkinName)
+        .op("BtnSkinChangerLeftDown", &skinShop::BtnSkinChangerLeftDown)
+        .op("BtnSkinChangerLeftUp", &skinShop::BtnSkinChangerLeftUp)
+        .op("BtnSkinChangerRightDown", &skinShop::BtnSkinChangerRightDown)
+        .op("BtnSkinChangerRightUp", &skinShop::BtnSkinChangerRightUp)
+        .op("BtnSkinBuyerDown", &skinShop::BtnSkinBuyerDown)
+        .op("BtnSkinBuyerUp", &skinShop::BtnSkinBuyerUp)
+        .op("BtnNicknameDown", &skinShop::BtnNicknameDown)
+        .op("BtnNicknameUp", &skinShop::BtnNicknameUp);
+    // Published by hand: only the panel, not every key, is the scene-wide keyboard.
+    r.add<keyboard>("keyboard")
+        .field("anim", &keyboard::anim)
+        .field("alphabet", &keyboard::alphabet)
+        .field("symbol", &keyboard::symbol)
+        .field("freeORpayText", &keyboard::freeORpayText)
+        .field("freeORpay", &keyboard::freeORpay)
+        .field("tNickname", &keyboard::tNickname)
+        .field("gNicknameHint", &keyboard::gNicknameHint)
+        .op("keysDown", &keyboard::keysDown)
+        .op("keysUp", &keyboard::keysUp)
+        .op("ADDnickname", &keyboard::ADDnickname)
+        .op("BtnSwap", &keyboard::BtnSwap)
+        .op("BtnRemove", &keyboard::BtnRemove)
+        .op("BtnPaySet", &keyboard::BtnPaySet)
+        .op("BtnCancel", &keyboard::BtnCancel)
+        .op("keyboardOff", &keyboard::keyboardOff)
+        .op("DeActiveSelf", &keyboard::DeActiveSelf);
+}
 
 }  // namespace velun

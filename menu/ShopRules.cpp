@@ -1,0 +1,50 @@
+#include "menu/ShopRules.h"
+
+namespace velun {
+
+int celebrationLevel(int price) {
+    if (price <= 100) return 1;
+    if (price <= 300) return 2;
+    if (price <= 1000) return 3;
+    return 0;
+}
+
+bool happinessLevel(int level, HappinessLevel& out) {
+    switch (level) {
+        case 1: out = {1.5f, 2.1f, 3, 4}; return true;
+        case 2: out = {2.1f, 3.0f, 5, 6}; return true;
+        case 3: out = {2.4f, 3.6f, 6, 8}; return true;
+        default: return false;
+    }
+}
+
+std::size_t utf16Length(std::string_view utf8) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if ((byte & 0xC0) == 0x80) continue;  // continuation byte
+        units += byte >= 0xF0 ? 2 : 1;        // four-byte sequences need a surrogate pair
+    }
+    return units;
+}
+
+bool nicknameTakesMore(std::string_view typed) { return utf16Length(typed) <= kNicknameMax - 1; }
+
+Naming namingOutcome(std::string_view typed, std::string_view stored, int coins) {
+    if (utf16Length(typed) <= 1) return Naming::TooShort;
+    // "player" is the first-run name: a profile that has never chosen one names itself for free.
+    if (stored == "player") return Naming::Free;
+    return coins >= kRenamePrice ? Naming::Paid : Naming::NoMoney;
+}
+
+SkinButton skinButtonLook(bool owned, bool selected) {
+    if (!owned) return SkinButton::Price;
+    return selected ? SkinButton::Hidden : SkinButton::Choose;
+}
+
+Color skinDarkYellow() {
+    const Color black{0, 0, 0, 1}, yellow{1, 0.922f, 0.016f, 1};
+    return lerp(black, yellow, 0.21f);
+}
+
+}  // namespace velun

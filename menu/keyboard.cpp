@@ -1,0 +1,143 @@
+#include "menu/keyboard.h"
+
+#include "menu/ShopRules.h"
+#include "menu/menuController.h"
+#include "menu/menuPlayer.h"
+#include "menu/notification.h"
+#include "platform/Engine.h"
+#include "platform/ProfileStore.h"
+#include "platform/TextShaper.h"
+#include "platform/UiImage.h"
+#include "platform/Vibration.h"
+#include "players/MusicManager.h"
+
+namespace velun {
+
+keyboard* keyboard::instance = nullptr;
+
+namespace {
+
+constexpr float kPressScale = 1.1f;
+constexpr double kCloseSeconds = 0.6;
+
+WorldText* avatarNickname() { return menuPlayer::instance ? menuPlayer::instance->nickname.get() : nullptr; }
+
+}  // namespace
+
+void keyboard::awake() {
+    if (!isPanel()) return;
+    instance = this;
+    isOnOff = false;
+    anim = object().get<Animator>();
+}
+
+void keyboard::onEnable() {
+    if (isPanel()) keyboardOn();
+}
+
+void keyboard::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void keyboard::catchTouches(bool on) {
+    if (auto* background = object().get<UiImage>()) background->blocksInput = on;
+}
+
+void keyboard::keyboardOn() {
+    isOnOff = true;
+    catchTouches(true);
+    if (Animator* a = anim.get()) a->setBool("anim", true);
+    if (WorldText* t = avatarNickname()) t->color = {1, 1, 1, 1};
+    if (Object* page = alphabet.get()) page->setActive(true);
+    if (Object* page = symbol.get()) page->setActive(false);
+    if (MusicManager::instance) MusicManager::instance->mPlayer("animClouds on");
+    const bool free = services().profile->getString("velun-playername") == "player";
+    const std::size_t caption = free ? 0 : 1;
+    if (UiText* t = freeORpayText.get(); t && caption < freeORpay.size())
+        t->text = shapeWith(services().shaper, freeORpay[caption]);
+    showTyped();
+}
+
+void keyboard::keysDown() {
+    // The key's own buzz ignores the vibration switch; the cue's obeys it.
+    if (Vibration* v = services().vibration) v->vibrate(30);
+    object().localScale = object().localScale * (1 / kPressScale);
+    if (MusicManager::instance) MusicManager::instance->mPlayer("types", 30);
+}
+
+void keyboard::keysUp() {
+    object().localScale = object().localScale * kPressScale;
+    Object* label = object().child(0);
+    if (instance && label) instance->ADDnickname(label->name);
+}
+
+void keyboard::ADDnickname(std::string s) {
+    if (nicknameTakesMore(nickname)) nickname += s;
+    // The avatar shows the typed name as it stands, unshaped.
+    if (WorldText* t = avatarNickname()) t->text = nickname;
+    showTyped();
+}
+
+void keyboard::showTyped() {
+    if (UiText* t = tNickname.get()) t->text = shapeWith(services().shaper, nickname);
+    if (Object* hint = gNicknameHint.get()) hint->setActive(nickname.empty());
+}
+
+void keyboard::BtnSwap() {
+    Object* letters = alphabet.get();
+    Object* symbols = symbol.get();
+    const bool lettersShown = letters && letters->activeSelf();
+    if (letters) letters->setActive(!lettersShown);
+    if (symbols) symbols->setActive(lettersShown);
+}
+
+void keyboard::BtnRemove() {
+    nickname.clear();
+    if (WorldText* t = avatarNickname()) t->text = nickname;
+    showTyped();
+}
+
+void keyboard::BtnPaySet() {
+    ProfileStore& profile = *services().profile;
+    const int coins = profile.getInt("velun-coins");
+    switch (namingOutcome(nickname, profile.getString("velun-playername"), coins)) {
+        case Naming::TooShort:
+            if (notification::instance) notification::instance->sendNotif("نام کاربری باید بیشتر از ۱ حرف باشد :)", "notif");
+            return;
+        case Naming::Free:
+            profile.setString("velun-playername", nickname);
+            keyboardOff();
+            return;
+        case Naming::Paid:
+            // The charge and the name share this frame's commit.
+            profile.setInt("velun-coins", coins - kRenamePrice);
+            profile.setString("velun-playername", nickname);
+            if (menuController::instance) menuController::instance->BtnCoinsUpdate();
+            keyboardOff();
+            return;
+        case Naming::NoMoney:
+            if (notification::instance) notification::instance->sendNotif("پول کافی نداری :/", "notif");
+            return;
+    }
+}
+
+void keyboard::BtnCancel() { keyboardOff(); }
+
+void keyboard::keyboardOff() {
+    isOnOff = false;
+    catchTouches(false);
+    if (Animator* a = anim.get()) a->setBool("anim", false);
+    if (MusicManager::instance) MusicManager::instance->mPlayer("animClouds off");
+    nickname.clear();
+    if (WorldText* t = avatarNickname()) {
+        t->color = {0, 0, 0, 1};
+        t->text = services().profile->getString("velun-playername");
+    }
+    invoke("DeActiveSelf", kCloseSeconds);
+}
+
+void keyboard::DeActiveSelf() {
+    if (!isOnOff) object().setActive(false);
+}
+
+}  // namespace velun

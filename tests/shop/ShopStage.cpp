@@ -1,0 +1,97 @@
+#include "ShopStage.h"
+
+#include <sstream>
+#include <stdexcept>
+
+#include "menu/menuPlayer.h"
+
+namespace velun::test {
+
+void CommitLog::setInt(std::string_view key, int value) {
+    open_.emplace(key);
+    MemoryProfileStore::setInt(key, value);
+}
+
+void CommitLog::setString(std::string_view key, std::string_view value) {
+    open_.emplace(key);
+    MemoryProfileStore::setString(key, value);
+}
+
+bool CommitLog::commit() {
+    if (!open_.empty()) commitsMade.push_back(std::move(open_));
+    open_.clear();
+    return MemoryProfileStore::commit();
+}
+
+ShopStage::ShopStage(int coins, const std::string& name, std::uint64_t seed) {
+    store.setString("velun-playername", name);
+    store.setInt("velun-skin0", 1);
+    store.setInt("player-skin", 0);
+    store.setInt("velun-coins", coins);
+    store.commit();
+    store.commitsMade.clear();
+    session = std::make_unique<HeadlessSession>(store, seed, "", -1, "shopTest");
+    vibration = std::make_unique<RecordingVibration>(session->trace);
+    session->engine->services().vibration = vibration.get();
+    // The cover opens and every component starts.
+    seconds(1.0);
+}
+
+void ShopStage::steps(int frames) {
+    for (int i = 0; i < frames; ++i) session->step();
+}
+
+void ShopStage::seconds(double s) { steps(static_cast<int>(s * 60 + 0.5)); }
+
+void ShopStage::pointer(const Object& o, PointerEvent::Type type) {
+    const Vec2 at = session->engine->screenPointOf(o);
+    session->engine->queuePointer({type, at.x, at.y});
+    session->step();
+}
+
+void ShopStage::press(const Object& o) { pointer(o, PointerEvent::Type::Down); }
+void ShopStage::release(const Object& o) { pointer(o, PointerEvent::Type::Up); }
+void ShopStage::tap(const Object& o) {
+    press(o);
+    release(o);
+}
+
+void ShopStage::pressAvatar() { press(menuPlayer::instance->object()); }
+void ShopStage::releaseAvatar() { release(menuPlayer::instance->object()); }
+
+void ShopStage::openKeyboard() {
+    pressAvatar();
+    releaseAvatar();
+    seconds(0.6);  // the sheet slides up
+}
+
+void ShopStage::type(const std::string& character) {
+    Object& sheet = find("ui/keyboard/sheet");
+    for (const char* page : {"alphabet", "symbol"}) {
+        Object* keys = sheet.find(page);
+        if (!keys || !keys->activeSelf()) continue;
+        for (auto& key : keys->children())
+            if (key->child(0) && key->child(0)->name == character) return tap(*key);
+    }
+    throw std::runtime_error("no key types '" + character + "' on the page on show");
+}
+
+Object& ShopStage::find(const std::string& path) const {
+    Object* o = session->engine->find(path);
+    if (!o) throw std::runtime_error("no object at " + path);
+    return *o;
+}
+
+std::vector<Json> ShopStage::events(const std::string& ev, std::size_t from) const {
+    std::vector<Json> out;
+    std::istringstream in(session->traceText());
+    std::string line;
+    for (std::size_t n = 0; std::getline(in, line); ++n) {
+        if (n < from) continue;
+        Json e = Json::parse(line);
+        if (ev.empty() || e["ev"] == ev) out.push_back(std::move(e));
+    }
+    return out;
+}
+
+}  // namespace velun::test

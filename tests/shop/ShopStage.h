@@ -1,0 +1,56 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/HeadlessSession.h"
+#include "platform/headless/MemoryProfileStore.h"
+#include "platform/headless/RecordingVibration.h"
+
+namespace velun::test {
+
+// A profile that remembers which keys each commit carried, to show what one frame saves together.
+class CommitLog : public MemoryProfileStore {
+public:
+    void setInt(std::string_view key, int value) override;
+    void setString(std::string_view key, std::string_view value) override;
+    bool commit() override;
+    std::vector<std::set<std::string>> commitsMade;
+
+private:
+    std::set<std::string> open_;
+};
+
+// The shop's test scene with a profile as the menu's first run leaves it, on the virtual clock.
+struct ShopStage {
+    explicit ShopStage(int coins = 60, const std::string& name = "player", std::uint64_t seed = 7);
+
+    void steps(int frames);
+    void seconds(double s);
+    // One pointer event at the object's place on the screen, then one frame.
+    void press(const Object& o);
+    void release(const Object& o);
+    void tap(const Object& o);
+    void pressAvatar();
+    void releaseAvatar();
+    void openKeyboard();
+    // Taps the key of that character on the page on show.
+    void type(const std::string& character);
+
+    Object& find(const std::string& path) const;
+    // The trace lines of one kind, from line `from` on.
+    std::vector<Json> events(const std::string& ev, std::size_t from = 0) const;
+    std::size_t traceSize() const { return events("").size(); }
+    std::string shaped(const std::string& text) const { return session->shaper.shape(text); }
+
+    CommitLog store;
+    std::unique_ptr<HeadlessSession> session;
+    std::unique_ptr<RecordingVibration> vibration;
+
+private:
+    void pointer(const Object& o, PointerEvent::Type type);
+};
+
+}  // namespace velun::test
