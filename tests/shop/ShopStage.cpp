@@ -31,8 +31,6 @@ ShopStage::ShopStage(int coins, const std::string& name, std::uint64_t seed) {
     store.commit();
     store.commitsMade.clear();
     session = std::make_unique<HeadlessSession>(store, seed, "", -1, "shopTest");
-    vibration = std::make_unique<RecordingVibration>(session->trace);
-    session->engine->services().vibration = vibration.get();
     // The cover opens and every component starts.
     seconds(1.0);
 }

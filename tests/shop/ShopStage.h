@@ -7,7 +7,6 @@
 
 #include "app/HeadlessSession.h"
 #include "platform/headless/MemoryProfileStore.h"
-#include "platform/headless/RecordingVibration.h"
 
 namespace velun::test {
 
@@ -47,7 +46,6 @@ struct ShopStage {
 
     CommitLog store;
     std::unique_ptr<HeadlessSession> session;
-    std::unique_ptr<RecordingVibration> vibration;
 
 private:
     void pointer(const Object& o, PointerEvent::Type type);
