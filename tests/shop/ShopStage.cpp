@@ -23,16 +23,22 @@ bool CommitLog::commit() {
     return MemoryProfileStore::commit();
 }
 
-ShopStage::ShopStage(int coins, const std::string& name, std::uint64_t seed) {
+ShopStage::ShopStage(int coins, const std::string& name, std::uint64_t seed, const std::string& scene) {
+    store.setInt("itsFirsTimeUserInstallOurGame", 1);
+    store.setInt("itsFirsTimeUserInstallOurGame2", 1);
+    store.setInt("velun-tutorials", 1);
+    store.setInt("velun-rateUs", 1);
     store.setString("velun-playername", name);
     store.setInt("velun-skin0", 1);
     store.setInt("player-skin", 0);
     store.setInt("velun-coins", coins);
     store.commit();
     store.commitsMade.clear();
-    session = std::make_unique<HeadlessSession>(store, seed, "", -1, "shopTest");
-    // The cover opens and every component starts.
-    seconds(1.0);
+    session = std::make_unique<HeadlessSession>(store, seed, "", -1, scene);
+    // Every component starts and the cloud cover opens, so that the buttons under it take presses.
+    const Object* cover = session->engine->find("ui/clouds/cover");
+    if (!session->stepUntil([&] { return session->engine->time() >= 1.0 && !(cover && cover->activeSelf()); }, 20))
+        throw std::runtime_error("the cloud cover never opened");
 }
 
 void ShopStage::steps(int frames) {

@@ -22,9 +22,11 @@ private:
     std::set<std::string> open_;
 };
 
-// The shop's test scene with a profile as the menu's first run leaves it, on the virtual clock.
+// The shop's test scene (or the menu) with a profile past the menu's first run and tutorial, on the
+// virtual clock, uncovered and started.
 struct ShopStage {
-    explicit ShopStage(int coins = 60, const std::string& name = "player", std::uint64_t seed = 7);
+    explicit ShopStage(int coins = 60, const std::string& name = "player", std::uint64_t seed = 7,
+                       const std::string& scene = "shopTest");
 
     void steps(int frames);
     void seconds(double s);

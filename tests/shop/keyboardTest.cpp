@@ -141,9 +141,12 @@ TEST(Keyboard, NamesStopAtTenCharactersAndNeedTwo) {
 TEST(Keyboard, CancelPutsTheSavedNameBackAndSavesNothing) {
     ShopStage stage(500, "علی");
     Board b{stage};
+    Object& arrow = stage.find("ui/skinShop/right");
     stage.openKeyboard();
     b.typeAll({"ر", "ض", "ا"});
     EXPECT_EQ(b.name().text, "رضا");
+    stage.tap(arrow);  // the dimmed menu behind the sheet takes no touch
+    EXPECT_EQ(menuPlayer::instance->iSkinChanger, 0);
     const std::size_t mark = stage.traceSize();
     b.cancel();
     EXPECT_TRUE(stage.events("pref", mark).empty());
@@ -153,6 +156,8 @@ TEST(Keyboard, CancelPutsTheSavedNameBackAndSavesNothing) {
     bool closed = false;
     for (const Json& e : stage.events("cue", mark)) closed = closed || e["name"] == "animClouds off";
     EXPECT_TRUE(closed);
+    stage.tap(arrow);  // nor does the closing sheet hold it any longer
+    EXPECT_EQ(menuPlayer::instance->iSkinChanger, 1);
     stage.seconds(0.6);
     EXPECT_FALSE(b.panel.activeSelf());
 }
