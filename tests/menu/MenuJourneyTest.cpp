@@ -55,8 +55,8 @@ TEST(MenuJourney, ThreeFreeMatchesOpenRoom10WhichTakesThirtyCoinsAndStartsItsMat
     EXPECT_EQ(store.getInt("velun-userPlayedRoom10ThreeTime"), 1);
     EXPECT_TRUE(m.toasts(t).empty());
     ASSERT_TRUE(m.stepUntil([&] { return m.engine().sceneName() == "game"; }, 10));
-    ASSERT_TRUE(m.stepUntil([] { return controller::instance && controller::instance->gAllPlayers.size() >= 6; }, 120))
-        << "the ten-seat room never filled";
+    auto seated = [] { return controller::instance && controller::instance->gAllPlayers.size() >= 6; };
+    ASSERT_TRUE(m.stepUntil(seated, 120)) << "the ten-seat room never filled";
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ struct MenuSession {
     // Until the start sequence has brought everything in and decided what the user sees first.
     void waitForMenu() {
         ASSERT_TRUE(stepUntil([] {
-            return uiBtnsSetting::instance && uiBtnsSetting::instance->anim && uiBtnsSetting::instance->anim->getBool("anim");
+            const uiBtnsSetting* s = uiBtnsSetting::instance;
+            return s && s->anim && s->anim->getBool("anim");
         })) << "the menu never came in";
         run(1.3);
     }

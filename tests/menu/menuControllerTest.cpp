@@ -87,7 +87,8 @@ TEST_P(FirstRun, WritesEachMissingBlockInTheKeyTablesOrderAndTheOpponentSettingE
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, FirstRun,
-                         ::testing::Values(FirstRunCase{"fresh", false, false}, FirstRunCase{"olderInstall", true, false},
+                         ::testing::Values(FirstRunCase{"fresh", false, false},
+                                           FirstRunCase{"olderInstall", true, false},
                                            FirstRunCase{"upToDate", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -163,7 +164,8 @@ TEST_P(RatingPrompt, AsksForARatingAfterTheFifthRoom5EntryUntilTheUserHasRated) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, RatingPrompt,
-                         ::testing::Values(RatingCase{"fiveEntries", 0, 5, true}, RatingCase{"fourEntries", 0, 4, false},
+                         ::testing::Values(RatingCase{"fiveEntries", 0, 5, true},
+                                           RatingCase{"fourEntries", 0, 4, false},
                                            RatingCase{"alreadyRated", 1, 9, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 

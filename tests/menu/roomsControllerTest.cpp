@@ -175,8 +175,9 @@ TEST_P(FailedCheck, GivesTheCostBackAfterThreeRequestsAndReopensTheRooms) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, FailedCheck,
-                         ::testing::Values(RefundCase{"room10", 3, 100, 30, "velun-userPlayedRoom10ThreeTime", 1},
-                                           RefundCase{"room5", 1, 45, 0, "velun-userPlayedRoom5ThreeTime", 2}),
+                         ::testing::Values(
+                             RefundCase{"room10", 3, 100, 30, "velun-userPlayedRoom10ThreeTime", 1},
+                             RefundCase{"room5", 1, 45, 0, "velun-userPlayedRoom5ThreeTime", 2}),
                          [](const auto& info) { return std::string(info.param.room); });
 
 TEST(RoomEntry, PressesDuringAnAcceptedEntryDoNothing) {
