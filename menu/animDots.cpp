@@ -19,9 +19,11 @@ void animDots::awake() {
     o.localScale = {size, size, 1};
 
     const menuController* menu = menuController::instance;
-    const std::vector<Color>& colors = menu && !menu->animDotsColor.empty() ? menu->animDotsColor : animDotsColor;
+    const std::vector<Color>& colors =
+        menu && !menu->animDotsColor.empty() ? menu->animDotsColor : animDotsColor;
     if (auto* sprite = o.get<SpriteRenderer>(); sprite && !colors.empty()) {
-        const Color base = colors[static_cast<std::size_t>(random.range(0, static_cast<int>(colors.size()) - 1))];
+        const int pick = random.range(0, static_cast<int>(colors.size()) - 1);
+        const Color base = colors[static_cast<std::size_t>(pick)];
         Color c = lerp(base, Color{1, 1, 1, 1}, random.range(0.1f, 0.9f));
         c.a = random.range(0.1f, 0.9f);
         sprite->color = c;

@@ -22,6 +22,10 @@ constexpr double kCloseSeconds = 0.6;
 
 WorldText* avatarNickname() { return menuPlayer::instance ? menuPlayer::instance->nickname.get() : nullptr; }
 
+void toast(const char* text) {
+    if (notification::instance) notification::instance->sendNotif(text, "notif");
+}
+
 }  // namespace
 
 void keyboard::awake() {
@@ -102,7 +106,7 @@ void keyboard::BtnPaySet() {
     const int coins = profile.getInt("velun-coins");
     switch (namingOutcome(nickname, profile.getString("velun-playername"), coins)) {
         case Naming::TooShort:
-            if (notification::instance) notification::instance->sendNotif("نام کاربری باید بیشتر از ۱ حرف باشد :)", "notif");
+            toast("نام کاربری باید بیشتر از ۱ حرف باشد :)");
             return;
         case Naming::Free:
             profile.setString("velun-playername", nickname);
@@ -116,7 +120,7 @@ void keyboard::BtnPaySet() {
             keyboardOff();
             return;
         case Naming::NoMoney:
-            if (notification::instance) notification::instance->sendNotif("پول کافی نداری :/", "notif");
+            toast("پول کافی نداری :/");
             return;
     }
 }

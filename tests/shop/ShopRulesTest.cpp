@@ -36,7 +36,8 @@ TEST(ShopRules, ConfirmingANameIsFreeOncePaidAfterAndNeedsTwoCharacters) {
         {"سا", "Player", 150, Naming::Paid},        {"ab", "player ", 10, Naming::NoMoney},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(namingOutcome(c.typed, c.stored, c.coins), c.outcome) << c.typed << " / " << c.stored << " / " << c.coins;
+        EXPECT_EQ(namingOutcome(c.typed, c.stored, c.coins), c.outcome)
+            << c.typed << " / " << c.stored << " / " << c.coins;
 }
 
 TEST(ShopRules, SkinButtonShowsPriceChoiceOrNothing) {

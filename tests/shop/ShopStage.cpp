@@ -37,7 +37,8 @@ ShopStage::ShopStage(int coins, const std::string& name, std::uint64_t seed, con
     session = std::make_unique<HeadlessSession>(store, seed, "", -1, scene);
     // Every component starts and the cloud cover opens, so that the buttons under it take presses.
     const Object* cover = session->engine->find("ui/clouds/cover");
-    if (!session->stepUntil([&] { return session->engine->time() >= 1.0 && !(cover && cover->activeSelf()); }, 20))
+    const auto ready = [&] { return session->engine->time() >= 1.0 && !(cover && cover->activeSelf()); };
+    if (!session->stepUntil(ready, 20))
         throw std::runtime_error("the cloud cover never opened");
 }
 

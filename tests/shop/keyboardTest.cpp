@@ -43,7 +43,8 @@ TEST(Keyboard, TheFirstNameIsFreeAndTheNextOpeningOffersAPaidOne) {
     EXPECT_EQ(b.name().color, kWhite);
     EXPECT_EQ(b.name().text, "player");  // the saved name stays until a key is typed
     bool opened = false;
-    for (const Json& e : stage.events("cue", mark)) opened = opened || (e["name"] == "animClouds on" && !e.contains("vibrate"));
+    for (const Json& e : stage.events("cue", mark))
+        opened = opened || (e["name"] == "animClouds on" && !e.contains("vibrate"));
     EXPECT_TRUE(opened);
 
     b.typeAll({"س", "ا", "ر", "ا"});
@@ -121,7 +122,7 @@ TEST(Keyboard, NamesStopAtTenCharactersAndNeedTwo) {
     b.clear();
     EXPECT_EQ(b.kb().nickname, "");
     EXPECT_EQ(b.name().text, "");
-    for (const std::vector<std::string>& typed : {std::vector<std::string>{}, std::vector<std::string>{"ک"}}) {
+    for (const auto& typed : {std::vector<std::string>{}, std::vector<std::string>{"ک"}}) {
         b.typeAll(typed);
         const std::size_t mark = stage.traceSize();
         b.confirm();
