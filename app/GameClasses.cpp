@@ -223,7 +223,8 @@ void registerMenu(ClassRegistry& r) {
         .op("DeActiveSelf", &events::DeActiveSelf)
         .op("DeActiveSelfAnimator", &events::DeActiveSelfAnimator)
         .op("answersTrz", &events::answersTrz)
-        .op("itemsSoundsIn", &events::itemsSoundsIn);
+        .op("itemsSoundsIn", &events::itemsSoundsIn)
+        .op("uiElementsAnimatorOff", &events::uiElementsAnimatorOff);
     r.add<uiButtons>("uiButtons").op("uiBtnsDown", &uiButtons::uiBtnsDown).op("uiBtnsUp", &uiButtons::uiBtnsUp);
     r.add<internetController>("internetController")
         .instance(&internetController::instance)

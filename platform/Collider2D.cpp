@@ -5,7 +5,9 @@
 namespace velun {
 
 bool Collider2D::containsWorld(Vec3 world) const {
-    const Vec3 local = object().worldMatrix().inverse().transformPoint({world.x, world.y, object().position().z});
+    const Mat4 m = object().worldMatrix();
+    if (!m.invertible()) return false;
+    const Vec3 local = m.inverse().transformPoint({world.x, world.y, object().position().z});
     return containsLocal({local.x - offset.x, local.y - offset.y});
 }
 

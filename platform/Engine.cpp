@@ -410,6 +410,8 @@ Camera* Engine::mainCamera() const {
 namespace {
 
 bool insideRect(const Mat4& m, Vec2 size, Vec2 point) {
+    // Something scaled to nothing covers nothing.
+    if (!m.invertible()) return false;
     const Vec3 local = m.inverse().transformPoint({point.x, point.y, 0});
     return std::fabs(local.x) <= size.x / 2 && std::fabs(local.y) <= size.y / 2;
 }

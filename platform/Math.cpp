@@ -87,6 +87,13 @@ Vec3 Mat4::transformPoint(Vec3 p) const {
             m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
 }
 
+bool Mat4::invertible() const {
+    const float* a = m;
+    const float det = a[0] * (a[5] * a[10] - a[9] * a[6]) - a[4] * (a[1] * a[10] - a[9] * a[2]) +
+                      a[8] * (a[1] * a[6] - a[5] * a[2]);
+    return std::fabs(det) >= 1e-12f;
+}
+
 Mat4 Mat4::inverse() const {
     // Affine inverse: invert the 3x3 part, then the translation.
     const float* a = m;

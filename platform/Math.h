@@ -45,6 +45,8 @@ struct Mat4 {
     Vec3 transformPoint(Vec3 p) const;
     Vec3 translation() const { return {m[12], m[13], m[14]}; }
     Mat4 inverse() const;
+    // False for a matrix that squashes space flat (a scale of 0): it has no inverse.
+    bool invertible() const;
 };
 
 struct Color {

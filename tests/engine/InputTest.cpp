@@ -44,6 +44,22 @@ TEST_F(InputTest, ATapIsAPressAndAReleaseOverTheSameButton) {
     EXPECT_EQ(hooks.lines, (std::vector<std::string>{"ok.Say:press", "ok.Say:release"}));
 }
 
+TEST_F(InputTest, AButtonScaledToNothingCatchesNoTouch) {
+    Object* ok = engine->find("ui/ok");
+    ok->localPosition = {0, 0, 0};
+    ok->localScale = {0, 0, 1};
+    const Vec2 at = engine->screenPointOf(*ok);
+    touch(at, true);
+    touch(at, false);
+    EXPECT_TRUE(hooks.lines.empty());
+    Object* floor = engine->find("floor");
+    floor->localScale = {0, 0, 1};
+    const Vec2 w = engine->screenPointOf(*floor);
+    touch(w, true);
+    touch(w, false);
+    EXPECT_TRUE(hooks.lines.empty());
+}
+
 TEST_F(InputTest, ABlockingImageOnTopTakesTheTouch) {
     engine->find("ui/cover")->setActive(true);
     const Vec2 at = engine->screenPointOf(*engine->find("ui/ok"));
