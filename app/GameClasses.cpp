@@ -209,7 +209,11 @@ void registerPlayers(ClassRegistry& r) {
 }
 
 void registerMenu(ClassRegistry& r) {
-    r.add<animClouds>("animClouds").instance(&animClouds::instance).field("urlGoogle", &animClouds::urlGoogle);
+    r.add<animClouds>("animClouds")
+        .instance(&animClouds::instance)
+        .field("urlGoogle", &animClouds::urlGoogle)
+        .op("animCloudsOn", static_cast<void (animClouds::*)()>(&animClouds::animCloudsOn))
+        .op("animCloudsOff", &animClouds::animCloudsOff);
     r.add<notification>("notification")
         .instance(&notification::instance)
         .field("notif", &notification::notif)

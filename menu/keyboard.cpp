@@ -9,6 +9,7 @@
 #include "platform/TextShaper.h"
 #include "platform/UiImage.h"
 #include "platform/Vibration.h"
+#include "players/playersDetailes.h"
 #include "players/MusicManager.h"
 
 namespace velun {
@@ -78,7 +79,7 @@ void keyboard::keysUp() {
 void keyboard::ADDnickname(std::string s) {
     if (nicknameTakesMore(nickname)) nickname += s;
     // The avatar shows the typed name as it stands, unshaped.
-    if (WorldText* t = avatarNickname()) t->text = nickname;
+    if (WorldText* t = avatarNickname()) t->text = nicknameShown(services().shaper, nickname);
     showTyped();
 }
 
@@ -97,7 +98,7 @@ void keyboard::BtnSwap() {
 
 void keyboard::BtnRemove() {
     nickname.clear();
-    if (WorldText* t = avatarNickname()) t->text = nickname;
+    if (WorldText* t = avatarNickname()) t->text = nicknameShown(services().shaper, nickname);
     showTyped();
 }
 
@@ -135,7 +136,7 @@ void keyboard::keyboardOff() {
     nickname.clear();
     if (WorldText* t = avatarNickname()) {
         t->color = {0, 0, 0, 1};
-        t->text = services().profile->getString("velun-playername");
+        t->text = nicknameShown(services().shaper, services().profile->getString("velun-playername"));
     }
     invoke("DeActiveSelf", kCloseSeconds);
 }

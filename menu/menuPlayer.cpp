@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/ProfileStore.h"
 #include "platform/Task.h"
+#include "players/playersDetailes.h"
 #include "players/MusicManager.h"
 
 namespace velun {
@@ -44,7 +45,7 @@ void menuPlayer::start() {
     if (!gKeyboard) gKeyboard = findKeyboardPanel(engine());
 
     ProfileStore& profile = *services().profile;
-    if (WorldText* t = nickname.get()) t->text = profile.getString("velun-playername");
+    if (WorldText* t = nickname.get()) t->text = nicknameShown(services().shaper, profile.getString("velun-playername"));
     if (Animator* a = animBreath.get()) a->setFloat("speed", engine().random().range(0.3f, 1.11f));
     iSkinChanger = profile.getInt("player-skin");
     mpsSkinsFalse();

@@ -11,6 +11,11 @@
 
 namespace velun {
 
+std::string nicknameShown(const TextShaper* shaper, const std::string& name) {
+    const bool latin = name.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos;
+    return latin ? name : shapeWith(shaper, name);
+}
+
 void playersDetailes::onEnable() {
     if (!setUpDone_) setUp();
 }
@@ -26,9 +31,7 @@ void playersDetailes::setUp() {
     gShadow = object().find("shadow");
     if (gShadow) tlsShadow = gShadow->localScale.x;
     if (nickName) {
-        const std::string& name = object().name;
-        const bool latin = name.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos;
-        nickName->text = latin ? name : shapeWith(services().shaper, name);
+        nickName->text = nicknameShown(services().shaper, object().name);
         nickName->object().localRotation = Quat::aboutZ(engine().random().range(-3.0f, 3.0f));
     }
     iScore = 0;

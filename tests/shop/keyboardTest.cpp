@@ -20,6 +20,7 @@ struct Board {
 
     keyboard& kb() const { return *panel.get<keyboard>(); }
     WorldText& name() const { return *menuPlayer::instance->nickname; }
+    std::string shaped(const std::string& s) const { return stage.shaped(s); }
     std::string caption() const { return kb().freeORpayText->text; }
     void typeAll(const std::vector<std::string>& keys) {
         for (const auto& k : keys) stage.type(k);
@@ -49,7 +50,7 @@ TEST(Keyboard, TheFirstNameIsFreeAndTheNextOpeningOffersAPaidOne) {
 
     b.typeAll({"س", "ا", "ر", "ا"});
     EXPECT_EQ(b.kb().nickname, "سارا");
-    EXPECT_EQ(b.name().text, "سارا");  // typed order, unshaped
+    EXPECT_EQ(b.name().text, b.shaped("سارا"));  // joined and in reading order, as every label
     mark = stage.traceSize();
     b.confirm();
     EXPECT_EQ(stage.store.getString("velun-playername"), "سارا");
@@ -60,7 +61,7 @@ TEST(Keyboard, TheFirstNameIsFreeAndTheNextOpeningOffersAPaidOne) {
     EXPECT_FALSE(b.kb().isOnOff);
     EXPECT_EQ(b.kb().nickname, "");
     EXPECT_EQ(b.name().color, kBlack);
-    EXPECT_EQ(b.name().text, "سارا");
+    EXPECT_EQ(b.name().text, b.shaped("سارا"));
     EXPECT_TRUE(b.panel.activeSelf());  // still sliding away
     stage.seconds(0.6);
     EXPECT_FALSE(b.panel.activeSelf());
@@ -117,7 +118,7 @@ TEST(Keyboard, NamesStopAtTenCharactersAndNeedTwo) {
     stage.openKeyboard();
     b.typeAll({"ا", "ب", "پ", "ت", "ث", "ج", "چ", "ح", "خ", "د", "ذ", "ر"});
     EXPECT_EQ(b.kb().nickname, "ابپتثجچحخد");
-    EXPECT_EQ(b.name().text, "ابپتثجچحخد");
+    EXPECT_EQ(b.name().text, b.shaped("ابپتثجچحخد"));
 
     b.clear();
     EXPECT_EQ(b.kb().nickname, "");
@@ -145,13 +146,13 @@ TEST(Keyboard, CancelPutsTheSavedNameBackAndSavesNothing) {
     Object& arrow = stage.find("ui/skinShop/right");
     stage.openKeyboard();
     b.typeAll({"ر", "ض", "ا"});
-    EXPECT_EQ(b.name().text, "رضا");
+    EXPECT_EQ(b.name().text, b.shaped("رضا"));
     stage.tap(arrow);  // the dimmed menu behind the sheet takes no touch
     EXPECT_EQ(menuPlayer::instance->iSkinChanger, 0);
     const std::size_t mark = stage.traceSize();
     b.cancel();
     EXPECT_TRUE(stage.events("pref", mark).empty());
-    EXPECT_EQ(b.name().text, "علی");
+    EXPECT_EQ(b.name().text, b.shaped("علی"));
     EXPECT_EQ(b.name().color, kBlack);
     EXPECT_FALSE(b.kb().isOnOff);
     bool closed = false;
