@@ -24,18 +24,18 @@ void SceneLoader::fail(const std::string& where, const std::string& what) const 
     throw DataError(file_, where.empty() ? "/" : where, what);
 }
 
-void SceneLoader::readTransform(Object& o, const Json& spec, const std::string& where) {
+void SceneLoader::readTransform(Object& o, const Json& node, const std::string& where) {
     std::string err;
-    if (spec.contains("position") && !readVec3(o.localPosition, spec["position"], err)) fail(where + "/position", err);
-    if (spec.contains("rotation")) {
-        const Json& r = spec["rotation"];
+    if (node.contains("position") && !readVec3(o.localPosition, node["position"], err)) fail(where + "/position", err);
+    if (node.contains("rotation")) {
+        const Json& r = node["rotation"];
         Vec3 e;
         if (r.is_number()) e.z = r.get<float>();
         else if (!readVec3(e, r, err)) fail(where + "/rotation", err);
         o.localRotation = Quat::fromEulerDegrees(e);
     }
-    if (spec.contains("scale")) {
-        const Json& s = spec["scale"];
+    if (node.contains("scale")) {
+        const Json& s = node["scale"];
         if (s.is_number()) {
             const float k = s.get<float>();
             o.localScale = {k, k, 1};
@@ -50,47 +50,47 @@ void SceneLoader::readTransform(Object& o, const Json& spec, const std::string& 
     }
 }
 
-std::unique_ptr<Object> SceneLoader::build(const Json& spec, const std::string& where) {
-    if (!spec.is_object()) fail(where, "expected an object");
+std::unique_ptr<Object> SceneLoader::build(const Json& node, const std::string& where) {
+    if (!node.is_object()) fail(where, "expected an object");
     static const char* allowed[] = {"name", "tag", "active", "keep", "position", "rotation", "scale",
                                     "components", "children", "template"};
-    for (auto it = spec.begin(); it != spec.end(); ++it)
+    for (auto it = node.begin(); it != node.end(); ++it)
         if (std::none_of(std::begin(allowed), std::end(allowed), [&](const char* a) { return it.key() == a; }))
             fail(where + "/" + it.key(), "unknown field");
 
     std::unique_ptr<Object> o;
-    if (spec.contains("template")) {
-        if (!spec["template"].is_string()) fail(where + "/template", "expected a template name");
+    if (node.contains("template")) {
+        if (!node["template"].is_string()) fail(where + "/template", "expected a template name");
         std::string err;
-        Object* tmpl = engine_.templateNamed(spec["template"].get<std::string>(), err);
+        Object* tmpl = engine_.templateNamed(node["template"].get<std::string>(), err);
         if (!tmpl) fail(where + "/template", err);
         std::map<const Living*, Living*> map;
         o = engine_.cloneTree(*tmpl, map);
     } else {
         o = std::make_unique<Object>(engine_);
     }
-    if (spec.contains("name")) {
-        if (!spec["name"].is_string()) fail(where + "/name", "expected a string");
-        o->name = spec["name"].get<std::string>();
-    } else if (!spec.contains("template")) {
+    if (node.contains("name")) {
+        if (!node["name"].is_string()) fail(where + "/name", "expected a string");
+        o->name = node["name"].get<std::string>();
+    } else if (!node.contains("template")) {
         fail(where, "an object needs a name");
     }
-    if (spec.contains("tag")) {
-        if (!spec["tag"].is_string()) fail(where + "/tag", "expected a string");
-        o->tag = spec["tag"].get<std::string>();
+    if (node.contains("tag")) {
+        if (!node["tag"].is_string()) fail(where + "/tag", "expected a string");
+        o->tag = node["tag"].get<std::string>();
     }
-    if (spec.contains("active")) {
-        if (!spec["active"].is_boolean()) fail(where + "/active", "expected true or false");
-        o->setActive(spec["active"].get<bool>());
+    if (node.contains("active")) {
+        if (!node["active"].is_boolean()) fail(where + "/active", "expected true or false");
+        o->setActive(node["active"].get<bool>());
     }
-    if (spec.contains("keep")) {
-        if (!spec["keep"].is_boolean()) fail(where + "/keep", "expected true or false");
-        o->keepOnLoad = spec["keep"].get<bool>();
+    if (node.contains("keep")) {
+        if (!node["keep"].is_boolean()) fail(where + "/keep", "expected true or false");
+        o->keepOnLoad = node["keep"].get<bool>();
     }
-    readTransform(*o, spec, where);
+    readTransform(*o, node, where);
 
-    if (spec.contains("components")) {
-        const Json& list = spec["components"];
+    if (node.contains("components")) {
+        const Json& list = node["components"];
         if (!list.is_array()) fail(where + "/components", "expected a list");
         for (std::size_t i = 0; i < list.size(); ++i) {
             const std::string cw = where + "/components/" + std::to_string(i);
@@ -116,8 +116,8 @@ std::unique_ptr<Object> SceneLoader::build(const Json& spec, const std::string& 
             }
         }
     }
-    if (spec.contains("children")) {
-        const Json& list = spec["children"];
+    if (node.contains("children")) {
+        const Json& list = node["children"];
         if (!list.is_array()) fail(where + "/children", "expected a list");
         for (std::size_t i = 0; i < list.size(); ++i) {
             o->adoptChild(build(list[i], where + "/children/" + std::to_string(i)));

@@ -19,7 +19,7 @@ public:
     // Reads a JSON-with-comments file; throws DataError when it cannot be read or parsed.
     static Json readFile(const std::string& path);
 
-    std::unique_ptr<Object> build(const Json& spec, const std::string& where);
+    std::unique_ptr<Object> build(const Json& node, const std::string& where);
     // Sets every field recorded while building; call once all trees of the file are built.
     void resolve();
     void addRoot(Object* root) { roots_.push_back(root); }
@@ -32,7 +32,7 @@ private:
         std::string where;
     };
     Object* resolveObject(const Json& value, std::string& error) override;
-    void readTransform(Object& o, const Json& spec, const std::string& where);
+    void readTransform(Object& o, const Json& node, const std::string& where);
     [[noreturn]] void fail(const std::string& where, const std::string& what) const;
 
     Engine& engine_;
