@@ -31,14 +31,37 @@ int main() {
     for (std::uint64_t seed = 1; seed <= 5; ++seed) {
         velun::MemoryProfileStore store;
         const double t0 = cpuSeconds();
-        velun::HeadlessSession s(store, seed, "room10");
-        s.stepUntil(matchOver, 600);
+        velun::HeadlessSession s(store, seed, "room10", 1.0);
+        std::size_t seated = 0;
+        // The match ends on the podium, or in the menu when the user is eliminated.
+        s.stepUntil([&] {
+            if (s.finished()) return true;
+            seated = std::max(seated, velun::controller::instance->gAllPlayers.size());
+            return matchOver();
+        }, 600);
         const double cpu = cpuSeconds() - t0;
         worst = std::max(worst, cpu);
-        std::printf("  seed %llu: %zu avatars, %.0f virtual s, %.3f s CPU\n", static_cast<unsigned long long>(seed),
-                    velun::controller::instance->gAllPlayers.size(), s.engine->time(), cpu);
+        std::printf("  seed %llu: %zu avatars, %.0f virtual s, %s, %.3f s CPU\n", static_cast<unsigned long long>(seed),
+                    seated, s.engine->time(), s.finished() ? "user eliminated" : "podium", cpu);
     }
     std::printf("  worst %.3f s: %s\n\n", worst, worst < 0.2 ? "within target" : "OVER target");
+
+    std::printf("scene change (target: under 50 ms)\n");
+    {
+        velun::MemoryProfileStore store;
+        velun::HeadlessSession s(store, 1, "room10");
+        for (const char* name : {"menu", "game", "menu"}) {
+            timespec a{}, b{};
+            clock_gettime(CLOCK_MONOTONIC, &a);
+            std::string error;
+            s.engine->loadSceneNow(name, error);
+            s.step();
+            clock_gettime(CLOCK_MONOTONIC, &b);
+            const double ms = (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_nsec - a.tv_nsec) * 1e-6;
+            std::printf("  to %s: %.2f ms (load and first frame): %s\n", name, ms, ms < 50 ? "within target" : "OVER target");
+        }
+    }
+    std::printf("\n");
 
     // A seed that seats all ten, measured while a question is open and everyone walks.
     std::printf("one frame's update with ten avatars (target: under 0.1 ms of CPU)\n");

@@ -1,0 +1,43 @@
+// The size of the game binary and its data, and the memory of a whole headless ten-seat match.
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::uintmax_t folderSize(const fs::path& dir) {
+    std::uintmax_t total = 0;
+    for (auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) total += e.file_size();
+    return total;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const fs::path binary = argc > 1 ? fs::path(argv[1]) : fs::path(VELUN_BUILD_DIR) / "app" / "velun";
+    const fs::path data = fs::path(VELUN_SOURCE_DIR) / "data";
+    const double mb = 1024.0 * 1024.0;
+    const double bin = fs::file_size(binary) / mb, dat = folderSize(data) / mb;
+    std::printf("binary %.2f MB + data %.2f MB = %.2f MB (target: under 5 MB): %s\n", bin, dat, bin + dat,
+                bin + dat < 5 ? "within target" : "OVER target");
+    const std::string cmd = binary.string() +
+                            " --headless --scene game --room room10 --seed 2 --autoplay 0.8 --max-time 400"
+                            " --trace /dev/null --set logLevel=off";
+    if (std::system(cmd.c_str()) != 0) {
+        std::printf("the match run failed\n");
+        return 1;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const double rss = usage.ru_maxrss / 1024.0;
+    std::printf("peak memory of a headless ten-seat match: %.1f MB (target: under 40 MB beyond SDL and the driver): %s\n",
+                rss, rss < 40 ? "within target" : "OVER target");
+    return 0;
+}
