@@ -16,8 +16,7 @@ HeadlessSession::HeadlessSession(MemoryProfileStore& p, std::uint64_t seed, cons
     profile->setString("velun-room", room);
     if (!profile->hasKey("velun-aiPossibility")) profile->setInt("velun-aiPossibility", 88);
     SimulatedHttp::World world;
-    world.succeed = settings.getList("internetCheckUrls");
-    for (auto& u : settings.getList("watchdogUrls")) world.succeed.push_back(u);
+    SimulatedHttp::worldFromSettings(settings, world, error);
     http = std::make_unique<SimulatedHttp>(world, [this] { return engine ? engine->time() : 0.0; });
     Services s;
     s.profile = profile.get();

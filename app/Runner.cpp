@@ -199,18 +199,11 @@ bool Runner::setUp() {
         http_ = std::make_unique<CurlHttp>();
     } else if (httpMode == "sim") {
         SimulatedHttp::World world;
-        world.succeed = settings_.getList("internetCheckUrls");
-        for (auto& u : settings_.getList("watchdogUrls")) world.succeed.push_back(u);
-        world.worldTimeUrl = settings_.getString("worldTimeUrl");
-        world.remoteSettingUrl = settings_.getString("remoteSettingUrl");
-        world.remoteSetting = settings_.getInt("remoteSetting", 0);
-        CivilTime start;
-        const std::string startText = settings_.getString("worldClockStart", "2026-12-23T12:00:00");
-        if (!parseIsoLocal(startText, start)) {
-            std::cerr << "velun: worldClockStart must be YYYY-MM-DDTHH:MM:SS, got '" << startText << "'\n";
+        std::string error;
+        if (!SimulatedHttp::worldFromSettings(settings_, world, error)) {
+            std::cerr << "velun: " << error << "\n";
             return false;
         }
-        world.tehranStartUnix = unixFromCivil(start) - kTehranOffsetSeconds;
         auto sim = std::make_unique<SimulatedHttp>(std::move(world), clock);
         simulated_ = sim.get();
         http_ = std::move(sim);

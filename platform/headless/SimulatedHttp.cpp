@@ -3,9 +3,26 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Settings.h"
 #include "platform/WorldTime.h"
 
 namespace velun {
+
+bool SimulatedHttp::worldFromSettings(const Settings& settings, World& world, std::string& error) {
+    world.succeed = settings.getList("internetCheckUrls");
+    for (auto& u : settings.getList("watchdogUrls")) world.succeed.push_back(u);
+    world.worldTimeUrl = settings.getString("worldTimeUrl");
+    world.remoteSettingUrl = settings.getString("remoteSettingUrl");
+    world.remoteSetting = settings.getInt("remoteSetting", 0);
+    CivilTime start;
+    const std::string text = settings.getString("worldClockStart", "2026-12-23T12:00:00");
+    if (!parseIsoLocal(text, start)) {
+        error = "worldClockStart must be YYYY-MM-DDTHH:MM:SS, got '" + text + "'";
+        return false;
+    }
+    world.tehranStartUnix = unixFromCivil(start) - kTehranOffsetSeconds;
+    return true;
+}
 
 HttpResult SimulatedHttp::answer(const std::string& url, double& delay) {
     delay = 0;

@@ -28,6 +28,11 @@ public:
         int remoteSetting = 0;
     };
 
+    // The world the settings describe: their check and watchdog addresses answer, the world-time
+    // address tells a Tehran clock that starts at "worldClockStart", and the remote setting is
+    // "remoteSetting". False with a reason for a bad start time.
+    static bool worldFromSettings(const class Settings& settings, World& out, std::string& error);
+
     SimulatedHttp(World world, std::function<double()> clock) : world_(std::move(world)), clock_(std::move(clock)) {}
     void addRule(Rule rule) { rules_.push_back(std::move(rule)); }
 
