@@ -15,7 +15,6 @@
 #include "platform/Trace.h"
 #include "platform/TracedHttp.h"
 #include "platform/TracedProfileStore.h"
-#include "platform/WorldTime.h"
 #include "platform/curl/CurlHttp.h"
 #include "platform/fribidi/FribidiShaper.h"
 #include "platform/headless/HeadlessLifecycle.h"
