@@ -291,6 +291,9 @@ void registerGameClasses(ClassRegistry& registry, Automation& automation) {
     registerMenu(registry);
     registerMenuClasses(registry);
     registerShopClasses(registry);
+    registerFreeCoinClasses(registry);
+    registerFreeCoinPanelClasses(registry);
+    registerAdClasses(registry);
     registerAutomation(automation);
 }
 

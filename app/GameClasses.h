@@ -12,5 +12,11 @@ void registerGameClasses(ClassRegistry& registry, Automation& automation);
 void registerMenuClasses(ClassRegistry& registry);
 // The nickname keyboard and the skin shop (app/ShopClasses.cpp).
 void registerShopClasses(ClassRegistry& registry);
+// The online clock, cooldowns, grants, free-coin buttons and reminders (app/FreeCoinClasses.cpp).
+void registerFreeCoinClasses(ClassRegistry& registry);
+// The daily cards and the roulette (app/FreeCoinPanelClasses.cpp).
+void registerFreeCoinPanelClasses(ClassRegistry& registry);
+// The advertising layer (app/AdClasses.cpp).
+void registerAdClasses(ClassRegistry& registry);
 
 }  // namespace velun
