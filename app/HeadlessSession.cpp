@@ -8,7 +8,7 @@ namespace velun {
 
 HeadlessSession::HeadlessSession(MemoryProfileStore& p, std::uint64_t seed, const std::string& room, double autoplay,
                                  const std::string& scene)
-    : trace(&traceOut), store(p), audio(std::string(VELUN_SOURCE_DIR) + "/data/sounds"), vibration(trace) {
+    : trace(&traceOut), store(p), audio(std::string(VELUN_SOURCE_DIR) + "/data/sounds"), vibration(trace), ads(trace) {
     std::string error;
     settings.loadFile(std::string(VELUN_SOURCE_DIR) + "/data/config/loopback.json", error);
     if (autoplay >= 0) settings.set("autoplay", autoplay);
@@ -25,6 +25,7 @@ HeadlessSession::HeadlessSession(MemoryProfileStore& p, std::uint64_t seed, cons
     s.shaper = &shaper;
     s.audio = &audio;
     s.vibration = &vibration;
+    s.ads = &ads;
     s.lifecycle = &lifecycle;
     s.settings = &settings;
     s.trace = &trace;

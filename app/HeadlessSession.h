@@ -15,6 +15,7 @@
 #include "platform/headless/SimulatedHttp.h"
 #include "platform/sound/RecordingAudio.h"
 #include "platform/headless/RecordingVibration.h"
+#include "platform/headless/ScriptedAds.h"
 
 namespace velun {
 
@@ -45,6 +46,7 @@ public:
     FribidiShaper shaper;
     RecordingAudio audio;
     RecordingVibration vibration;
+    ScriptedAds ads;
     std::unique_ptr<Engine> engine;
 
 private:

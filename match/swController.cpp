@@ -1,5 +1,6 @@
 #include "match/swController.h"
 
+#include "freecoins/AD.h"
 #include "freecoins/internetController.h"
 #include "match/aController.h"
 #include "match/controller.h"
@@ -138,9 +139,17 @@ Task swController::Winernator() {
         }
         co_await wait(e.random().range(1.2, 2.1));
     }
-    // No advertising layer in this scene: the way back is offered at once.
-    if (controller::instance && controller::instance->uiGetCoinsAndGoBackToMenuText)
-        controller::instance->uiGetCoinsAndGoBackToMenuText->setActive(true);
+    auto offerWayBack = [] {
+        if (controller::instance && controller::instance->uiGetCoinsAndGoBackToMenuText)
+            controller::instance->uiGetCoinsAndGoBackToMenuText->setActive(true);
+    };
+    if (!AD::instance || !AD::instance->initializeAD) {
+        offerWayBack();
+        co_return;
+    }
+    if (e.random().range(0, 2) == 0) AD::instance->showInterstitialOrRewarded("interstitial");
+    co_await wait(1.5);
+    offerWayBack();
 }
 
 }  // namespace velun

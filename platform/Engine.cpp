@@ -33,9 +33,12 @@ Engine::Engine(Services services, std::string dataDir)
 
 Engine::~Engine() {
     // Hooks still run while the tree comes down, so nothing is left half-published.
-    for (auto& r : roots_)
-        if (r) destroyNow(*r);
-    roots_.clear();
+    // destroyNow takes each root out of the list, so the list is walked from its end.
+    while (!roots_.empty()) {
+        const std::size_t before = roots_.size();
+        destroyNow(*roots_.back());
+        if (roots_.size() == before) roots_.pop_back();
+    }
     templateHolder_.reset();
 }
 

@@ -56,6 +56,14 @@ TEST_F(LifecycleTest, TheSceneWideInstanceIsSetOnCreationAndClearedWhenItsCompon
     EXPECT_EQ(Probe::instance, nullptr);
 }
 
+TEST_F(LifecycleTest, TakingTheEngineDownRunsEveryDestroyHookAndClearsEveryInstance) {
+    for (const char* name : {"a", "b", "c", "d"}) engine->createObject(name)->add<Probe>()->label = name;
+    EXPECT_NE(Probe::instance, nullptr);
+    engine.reset();
+    for (const char* name : {"a", "b", "c", "d"}) EXPECT_TRUE(hooks.has(std::string(name) + ".destroy")) << name;
+    EXPECT_EQ(Probe::instance, nullptr);
+}
+
 TEST_F(LifecycleTest, KeptObjectsSurviveASceneLoadAndTheRestGo) {
     writeData("scenes/one.json", R"({"objects": [
         {"name": "root", "keep": true, "components": [{"class": "Probe", "label": "root"}]},

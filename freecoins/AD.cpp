@@ -1,0 +1,143 @@
+#include "freecoins/AD.h"
+
+#include <cctype>
+
+#include "menu/menuController.h"
+#include "menu/notification.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/ProfileStore.h"
+#include "platform/Settings.h"
+
+namespace velun {
+
+AD* AD::instance = nullptr;
+
+bool isAdId(const std::string& id) {
+    if (id.size() != 36) return false;
+    for (std::size_t i = 0; i < id.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? id[i] != '-' : !std::isxdigit(static_cast<unsigned char>(id[i]))) return false;
+    }
+    return true;
+}
+
+Advertising* AD::sdk() const { return services().ads; }
+
+void AD::awake() {
+    // One layer for the whole run: a second one finds the first still alive and stays quiet.
+    if (instance && instance != this) return;
+    instance = this;
+    if (Settings* s = services().settings) {
+        if (appId.empty()) appId = s->getString("adAppId");
+        if (bannerId.empty()) bannerId = s->getString("adBannerId");
+        if (interstitialId.empty()) interstitialId = s->getString("adInterstitialId");
+        if (rewardedId.empty()) rewardedId = s->getString("adRewardedId");
+    }
+    for (const std::string* id : {&appId, &bannerId, &interstitialId, &rewardedId})
+        if (!id->empty() && !isAdId(*id)) log::warn("advertising id '" + *id + "' is not a 36-character id");
+    if (Advertising* a = sdk()) a->setListener([this](AdPlacement p, AdEvent e) { report(p, e); });
+    initialize();
+}
+
+void AD::onDestroy() {
+    if (instance != this) return;
+    if (Advertising* a = sdk()) a->setListener(nullptr);
+    instance = nullptr;
+}
+
+void AD::initialize() {
+    if (initializeAD) return;
+    if (Advertising* a = sdk()) a->initialize(appId);
+    invoke("askAds", 1);
+}
+
+void AD::askAds() {
+    askBanner();
+    askInterstitial();
+    askRewarded();
+}
+
+void AD::askBanner() {
+    ++bannerAd;
+    if (Advertising* a = sdk()) a->load(AdPlacement::Banner, bannerId);
+}
+
+void AD::askInterstitial() {
+    ++listenerStitial;
+    if (Advertising* a = sdk()) a->load(AdPlacement::Interstitial, interstitialId);
+}
+
+void AD::askRewarded() {
+    ++listenerRewrded;
+    if (Advertising* a = sdk()) a->load(AdPlacement::Rewarded, rewardedId);
+}
+
+void AD::BannerVisible() {
+    if (initializeAD)
+        if (Advertising* a = sdk()) a->show(AdPlacement::Banner);
+}
+
+void AD::BannerInVissible() {
+    if (initializeAD)
+        if (Advertising* a = sdk()) a->hide(AdPlacement::Banner);
+}
+
+void AD::showInterstitialOrRewarded(const std::string& kind) {
+    Advertising* a = sdk();
+    if (!a) return;
+    const AdPlacement p = kind == "interstitial" ? AdPlacement::Interstitial : AdPlacement::Rewarded;
+    if (kind != "interstitial" && kind != "rewarded") return;
+    if (!a->isLoaded(p)) return;
+    if (p == AdPlacement::Rewarded) rewardEarned_ = false;
+    a->show(p);
+}
+
+void AD::OnAdLoaded() {
+    if (Advertising* a = sdk()) a->show(AdPlacement::Banner);
+    initializeAD = true;
+}
+
+void AD::OnAdClicked() { askBanner(); }
+void AD::OnInterstitialAdLoaded() {}
+void AD::OnRewardedLoaded() {}
+
+void AD::OnRewardedClosed(const std::string& placement, bool earned) {
+    ProfileStore& profile = *services().profile;
+    if (!earned || profile.getInt("velun-freeCoin") <= 0) return;
+    profile.setInt("velun-freeCoin", 0);
+    // The grant belongs to the menu driver; by name, so that this layer stands without it.
+    if (menuController::instance && menuController::instance->call("shopPanelItems", "fcAd")) return;
+    log::warn("placement: " + placement + " rewarded, but no menu driver takes the grant");
+}
+
+void AD::OnError(const std::string& placement, const std::string& reason) {
+    log::info("placement: " + placement + " error: " + reason);
+    if (placement == rewardedId && notification::instance)
+        notification::instance->sendNotif("فعلا تبلیغ در دسترس نیست :(", "notif");
+}
+
+// The SDK's reports, turned into the handlers above.
+void AD::report(AdPlacement p, AdEvent e) {
+    const std::string& id = p == AdPlacement::Banner ? bannerId : p == AdPlacement::Interstitial ? interstitialId : rewardedId;
+    switch (e) {
+        case AdEvent::Loaded:
+            if (p == AdPlacement::Banner) OnAdLoaded();
+            else if (p == AdPlacement::Interstitial) OnInterstitialAdLoaded();
+            else OnRewardedLoaded();
+            break;
+        case AdEvent::Rewarded: rewardEarned_ = true; break;
+        case AdEvent::Closed:
+            if (p == AdPlacement::Rewarded) {
+                // Every listener registered for the placement hears the close.
+                for (int i = 0; i < std::max(1, listenerRewrded); ++i) OnRewardedClosed(id, rewardEarned_);
+                rewardEarned_ = false;
+            }
+            break;
+        case AdEvent::FailedToLoad: OnError(id, "failed to load"); break;
+        case AdEvent::FailedToShow: OnError(id, "failed to show"); break;
+        case AdEvent::Opened: break;
+    }
+}
+
+}  // namespace velun
