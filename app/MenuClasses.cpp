@@ -19,6 +19,7 @@ void registerMenuClasses(ClassRegistry& r) {
         .field("dancerLight", &menuController::dancerLight)
         .field("uiCoins", &menuController::uiCoins)
         .op("BtnCoinsUpdate", &menuController::BtnCoinsUpdate)
+        .op("shopPanelItems", &menuController::shopPanelItems)
         .op("instagram", &menuController::instagram);
     r.add<roomsController>("roomsController")
         .instance(&roomsController::instance)

@@ -5,7 +5,10 @@
 #include <functional>
 #include <string>
 
+#include "freecoins/fcController.h"
+#include "freecoins/timeController.h"
 #include "menu/animClouds.h"
+#include "menu/menuPlayer.h"
 #include "menu/notification.h"
 #include "menu/roomsController.h"
 #include "menu/tController.h"
@@ -31,7 +34,7 @@ void toast(const char* text) {
 
 }  // namespace
 
-bool callSceneInstance(const Engine& engine, std::string_view className, std::string_view op) {
+bool callSceneInstance(const Engine& engine, std::string_view className, std::string_view op, const Json& arg) {
     std::function<Component*(const Object&)> seek = [&](const Object& o) -> Component* {
         if (!o.activeSelf() || o.destroyRequested()) return nullptr;
         for (auto& c : o.components())
@@ -41,7 +44,7 @@ bool callSceneInstance(const Engine& engine, std::string_view className, std::st
         return nullptr;
     };
     for (auto& root : engine.roots())
-        if (Component* c = seek(*root)) return c->call(op);
+        if (Component* c = seek(*root)) return c->call(op, arg);
     return false;
 }
 
@@ -82,6 +85,31 @@ void menuController::update() {
 
 void menuController::BtnCoinsUpdate() { iCoins = services().profile->getInt("velun-coins"); }
 
+void menuController::shopPanelItems(std::string item) {
+    struct Grant {
+        const char* item;
+        int coins;
+        const char* toast;  // or else the menu avatar celebrates at `level`
+        int level;
+    };
+    static const Grant kGrants[] = {
+        {"fcAd", 5, "5 تا سکه گرفتی :)", 0},     {"fcRoulettex5", 5, nullptr, 1},
+        {"fcRoulettex10", 10, nullptr, 1},       {"fcRoulettex15", 15, nullptr, 1},
+        {"fcRoulettex20", 20, nullptr, 2},       {"fcRoulettex25", 25, nullptr, 2},
+        {"fcRoulettex30", 30, nullptr, 2},       {"fcDailyx9", 9, nullptr, 1},
+        {"fcDailyx30", 30, nullptr, 2},          {"fcDailyx60", 60, nullptr, 3},
+        {"fcRate", 30, "30 سکه دریافت کردی :)", 0}};
+    for (const Grant& g : kGrants) {
+        if (item != g.item) continue;
+        ProfileStore& profile = *services().profile;
+        profile.setInt("velun-coins", profile.getInt("velun-coins") + g.coins);
+        if (g.toast) toast(g.toast);
+        else if (menuPlayer::instance) menuPlayer::instance->userStartHappiness(g.level);
+        break;
+    }
+    BtnCoinsUpdate();
+}
+
 void menuController::instagram() {
     if (!services().intents || !services().settings) return;
     const std::string link = services().settings->getString("socialLink");
@@ -103,7 +131,7 @@ Task menuController::starttt() {
     co_await wait(0.6);
     if (uiBtnsSetting::instance)
         if (Animator* a = uiBtnsSetting::instance->anim.get()) a->setBool("anim", true);
-    callSceneInstance(engine(), "timeController", "start");
+    if (timeController::instance) timeController::instance->startFetch();
     co_await wait(1);
     ProfileStore& profile = *services().profile;
     if (profile.getInt("velun-tutorials") == 0) {
@@ -113,7 +141,9 @@ Task menuController::starttt() {
         co_await wait(1.5);
         toast("نظرتو برامون بنویس و 30 تا سکه بگیر :)");
         co_await wait(1);
-        // The rate source's button shakes here once the free-coin sources are part of the menu.
+        if (fcController::instance && fcController::instance->freeCoinsClasses.size() > 3)
+            if (Object* button = fcController::instance->freeCoinsClasses[3].gFreeCoins.get())
+                if (Animator* a = button->get<Animator>()) a->play("freeCoins shake");
     }
     callSceneInstance(engine(), "AD", "initialize");
     callSceneInstance(engine(), "AD", "BannerVisible");

@@ -1,9 +1,11 @@
 #pragma once
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/Animator.h"
 #include "platform/Component.h"
+#include "platform/Json.h"
 #include "platform/Math.h"
 #include "platform/UiText.h"
 
@@ -30,6 +32,8 @@ public:
     void update() override;
 
     void BtnCoinsUpdate();
+    // Pays a free-coin source's prize named by `item` (fcAd, fcRate, fcRoulettex.., fcDailyx..).
+    void shopPanelItems(std::string item);
     void instagram();
     Task starttt();
 
@@ -38,8 +42,9 @@ private:
 };
 
 // Calls `op` on the live component of the class named `className`, if the scene has one, and says
-// whether it did. The online clock, the free-coin sources and the adverts are reached this way, so
-// the menu runs the same with or without them.
-bool callSceneInstance(const Engine& engine, std::string_view className, std::string_view op);
+// whether it did. The free-coin panels and the adverts are reached this way, so the menu runs the
+// same with or without them.
+bool callSceneInstance(const Engine& engine, std::string_view className, std::string_view op,
+                       const Json& arg = Json());
 
 }  // namespace velun

@@ -1,0 +1,63 @@
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/Animator.h"
+#include "platform/Ref.h"
+#include "platform/UiText.h"
+
+namespace velun {
+
+class Component;
+class Object;
+
+// One free-coin source's cooldown: when it was last used by the online clock, and its button's
+// countdown or ready state. Held by fcController; `host` is the component that runs it.
+struct FreeCoins {
+    std::string sFreeCoinsName;
+    Ref<Object> gFreeCoins;
+    Ref<Animator> gFreeCoinsAnim;
+    Ref<UiText> tFreeCoins;
+    Ref<UiText> tFreeCoinsReady;
+    bool processMe = true;
+    bool isDateTimeLoaded = false;
+    bool itsNewDay = false;
+    std::vector<std::string> sFreeCoinsDate;
+    std::array<int, 3> iFreeCoinsDate{};
+    std::vector<std::string> sFreeCoinsTime;
+    std::array<int, 3> iFreeCoinsTime{};
+    int iFCTimeOffset2sec = 0;
+    int iFreeCoinsTimePassed = 0;
+    int iFCTimeLast = 0;
+    int iTimeDiffrence = 0;
+    int iFreeCoinsAmount = 0;
+
+    template <class V>
+    void visit(V& v) {
+        v("sFreeCoinsName", sFreeCoinsName);
+        v("gFreeCoins", gFreeCoins);
+        v("gFreeCoinsAnim", gFreeCoinsAnim);
+        v("tFreeCoins", tFreeCoins);
+        v("tFreeCoinsReady", tFreeCoinsReady);
+        v("processMe", processMe);
+        v("iFreeCoinsAmount", iFreeCoinsAmount);
+    }
+
+    // Any stored part below the online one, each compared on its own, counts as one day back.
+    static bool isNewDay(const std::array<int, 3>& stored, const std::array<int, 3>& online);
+    // Seconds since the use stamped at `storedSec` past a midnight of `stored`.
+    static int timeSince(const std::array<int, 3>& stored, int storedSec, const std::array<int, 3>& online,
+                         int onlineSec);
+    static std::string clockMechanism(int sec);
+
+    void loadingDateTime(Component& host);
+    void setDateTime(Component& host);
+    void getDateTime(Component& host);
+    void getTime(Component& host);
+
+private:
+    void showReady(bool ready) const;
+};
+
+}  // namespace velun

@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/Component.h"
+
+namespace velun {
+
+// The store app's page where the user writes a comment about the game.
+class cafemyket : public Component {
+public:
+    static cafemyket* instance;
+
+    void rateUs();
+};
+
+}  // namespace velun

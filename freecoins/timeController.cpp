@@ -1,0 +1,148 @@
+#include "freecoins/timeController.h"
+
+#include <cctype>
+#include <charconv>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/ProfileStore.h"
+#include "platform/Settings.h"
+#include "platform/Task.h"
+
+namespace velun {
+
+timeController* timeController::instance = nullptr;
+
+namespace {
+
+std::vector<std::string> split(const std::string& text, char at) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i)
+        if (i == text.size() || text[i] == at) {
+            out.push_back(text.substr(from, i - from));
+            from = i + 1;
+        }
+    return out;
+}
+
+bool readThree(const std::vector<std::string>& pieces, std::array<int, 3>& out) {
+    if (pieces.size() != 3) return false;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto v = timeController::readDecimal(pieces[i]);
+        if (!v) return false;
+        out[i] = *v;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<int> timeController::readDecimal(std::string_view text) {
+    auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    // from_chars takes a minus sign but not a plus.
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (text.empty() || !std::isdigit(static_cast<unsigned char>(text.front()))) return std::nullopt;
+    }
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+bool timeController::readWorldTime(const std::string& body, Reading& r) {
+    r = Reading{};
+    r.pieces = split(body, ',');
+    // The third member is "datetime":"YYYY-MM-DDTHH:MM:SS...; the offsets skip its quoted name.
+    if (r.pieces.size() < 3 || r.pieces[2].size() < 31) return false;
+    r.date = r.pieces[2].substr(12, 10);
+    r.dates = split(r.date, '-');
+    if (!readThree(r.dates, r.iDate)) return false;
+    r.time = r.pieces[2].substr(23, 8);
+    r.times = split(r.time, ':');
+    return readThree(r.times, r.iTime);
+}
+
+bool timeController::advance(std::array<int, 3>& t, int& time2sec) {
+    bool midnight = false;
+    if (++t[2] > 59) {
+        t[2] = 0;
+        if (++t[1] > 59) {
+            t[1] = 0;
+            midnight = ++t[0] >= 24;
+        }
+    }
+    ++time2sec;
+    return midnight;
+}
+
+void timeController::awake() {
+    // A second clock leaves the live one in charge.
+    if (instance) return;
+    instance = this;
+    isDateTimeLoaded = false;
+    iTryToGetDateTime = 0;
+}
+
+void timeController::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void timeController::onApplicationFocus(bool focused) {
+    // The tick did not run while away, so the time is stale.
+    if (!focused || !isDateTimeLoaded) return;
+    isDateTimeLoaded = false;
+    startFetch();
+}
+
+void timeController::startFetch() { startSequence(getOnlineDateTime()); }
+
+Task timeController::getOnlineDateTime() {
+    const Settings* settings = services().settings;
+    const std::string timeUrl = settings ? settings->getString("worldTimeUrl") : "";
+    const std::string remoteUrl = settings ? settings->getString("remoteSettingUrl") : "";
+    HttpResult answer = co_await get(timeUrl);
+    if (!answer.ok) {
+        co_await wait(1);
+        if (++iTryToGetDateTime > 3) {
+            log::info("timeController failed in getting Date/Time from server :(");
+            co_return;
+        }
+        startFetch();
+        co_return;
+    }
+    Reading r;
+    const bool shaped = readWorldTime(answer.body, r);
+    sWorldTimeApi = answer.body;
+    sWorldTimeApies = r.pieces;
+    sWorldTimeApiDate = r.date;
+    sWorldTimeApiDates = r.dates;
+    sWorldTimeApiTime = r.time;
+    sWorldTimeApiTimes = r.times;
+    if (!shaped) co_return;
+    iOnlineDate = r.iDate;
+    iOnlineTime = r.iTime;
+    iOnlineTime2sec = iOnlineTime[0] * 3600 + iOnlineTime[1] * 60 + iOnlineTime[2];
+    iTryToGetDateTime = 0;
+    isDateTimeLoaded = true;
+
+    HttpResult remote = co_await get(remoteUrl);
+    if (!remote.ok) co_return;
+    const auto n = readDecimal(remote.body);
+    ProfileStore& profile = *services().profile;
+    if (n && profile.getInt("velun-aiPossibility") < *n) profile.setInt("velun-aiPossibility", *n);
+}
+
+void timeController::timeControllerTikTok() {
+    if (!isDateTimeLoaded) return;
+    if (advance(iOnlineTime, iOnlineTime2sec)) {
+        // The date only comes from the service.
+        isDateTimeLoaded = false;
+        startFetch();
+    }
+}
+
+}  // namespace velun

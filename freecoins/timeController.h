@@ -1,0 +1,59 @@
+#pragma once
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Component.h"
+
+namespace velun {
+
+class Task;
+
+// The online clock: Asia/Tehran's date and time from the world-time service, kept running by a
+// one-second tick and fetched again after a focus gap and at midnight. A successful fetch also
+// reads the remote opponent setting, which can only raise the stored one.
+class timeController : public Component {
+public:
+    static timeController* instance;
+
+    bool isDateTimeLoaded = false;
+    int iTryToGetDateTime = 0;
+    std::string sWorldTimeApi;
+    std::vector<std::string> sWorldTimeApies;
+    std::string sWorldTimeApiDate;
+    std::vector<std::string> sWorldTimeApiDates;
+    std::string sWorldTimeApiTime;
+    std::vector<std::string> sWorldTimeApiTimes;
+    std::array<int, 3> iOnlineDate{};
+    std::array<int, 3> iOnlineTime{};
+    int iOnlineTime2sec = 0;
+
+    // The service's body taken apart the way the clock reads it.
+    struct Reading {
+        std::vector<std::string> pieces;
+        std::string date, time;
+        std::vector<std::string> dates, times;
+        std::array<int, 3> iDate{}, iTime{};
+    };
+    // False when the body lacks the shape: three comma pieces, a third of 31 characters or more,
+    // decimal date and time parts.
+    static bool readWorldTime(const std::string& body, Reading& out);
+    // A whole body holding one decimal integer, surrounding white space allowed.
+    static std::optional<int> readDecimal(std::string_view text);
+    // One second on: carries into minutes and hours and leaves the hour at 24 at midnight. True
+    // when midnight was reached.
+    static bool advance(std::array<int, 3>& time, int& time2sec);
+
+    void awake() override;
+    void onDestroy() override;
+    void onApplicationFocus(bool focused) override;
+
+    // Bound as "start" (the name the menu calls); in C++ that name is the engine's start hook.
+    void startFetch();
+    Task getOnlineDateTime();
+    void timeControllerTikTok();
+};
+
+}  // namespace velun
