@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "tests/freecoins/FreeCoinsStage.h"
+
+namespace velun::test {
+namespace {
+
+using Three = std::array<int, 3>;
+
+TEST(OnlineClock, LoadsAfterTheMenuStartsAndTicksOncePerSecond) {
+    MemoryProfileStore store;
+    FreeCoinsStage s(store);
+    s.worldTimeSays("2024-03-07T21:05:09");
+    EXPECT_FALSE(s.loaded());
+    ASSERT_TRUE(s.waitForClock());
+    EXPECT_EQ(s.clock().iOnlineDate, (Three{2024, 3, 7}));
+    EXPECT_EQ(s.clock().sWorldTimeApiDate, "2024-03-07");
+    EXPECT_EQ(s.clock().iTryToGetDateTime, 0);
+    const int at = s.clock().iOnlineTime2sec;
+    EXPECT_GE(at, 21 * 3600 + 5 * 60 + 9);
+    EXPECT_LE(at, 21 * 3600 + 5 * 60 + 10);
+    s.menu.run(10);
+    EXPECT_NEAR(s.clock().iOnlineTime2sec - at, 10, 1);
+    EXPECT_EQ(s.clock().iOnlineTime[0] * 3600 + s.clock().iOnlineTime[1] * 60 + s.clock().iOnlineTime[2],
+              s.clock().iOnlineTime2sec);
+}
+
+TEST(OnlineClock, FourFailuresInARowGiveUpWithOneLogLineAndFocusDoesNotRetry) {
+    MemoryProfileStore store;
+    FreeCoinsStage s(store);
+    s.rule("/api/timezone/Asia/Tehran", true);
+    s.menu.run(30);
+    EXPECT_FALSE(s.loaded());
+    EXPECT_EQ(s.requests("/api/timezone/Asia/Tehran"), 4);
+    int lines = 0;
+    for (auto& e : s.menu.events("log"))
+        if (e["line"] == "timeController failed in getting Date/Time from server :(") ++lines;
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(s.requests("aiPossibility"), 0);
+    s.menu.engine().queueApp(AppEvent::FocusGained);
+    s.menu.run(5);
+    EXPECT_EQ(s.requests("/api/timezone/Asia/Tehran"), 4);
+}
+
+TEST(OnlineClock, AFailureThenASuccessResetsTheCountSoALaterRunGetsFourAttemptsAgain) {
+    MemoryProfileStore store;
+    FreeCoinsStage s(store);
+    s.worldTimeSays("2024-03-07T10:00:00");
+    s.rule("/api/timezone/Asia/Tehran", true, "", 1);
+    ASSERT_TRUE(s.waitForClock());
+    EXPECT_EQ(s.clock().iTryToGetDateTime, 0);
+    EXPECT_EQ(s.requests("/api/timezone/Asia/Tehran"), 2);
+
+    s.rule("/api/timezone/Asia/Tehran", true);
+    const double since = s.menu.now();
+    s.menu.engine().queueApp(AppEvent::FocusGained);
+    s.menu.session.step();
+    EXPECT_FALSE(s.loaded()) << "regaining focus drops the stale time at once";
+    s.menu.run(20);
+    EXPECT_EQ(s.requests("/api/timezone/Asia/Tehran", since), 4);
+}
+
+TEST(OnlineClock, MidnightDropsTheClockAndTheNextFetchBringsTheNewDate) {
+    MemoryProfileStore store;
+    FreeCoinsStage s(store);
+    s.worldTimeSays("2024-03-08T00:00:01");
+    s.worldTimeSays("2024-03-07T23:59:58", 1);
+    ASSERT_TRUE(s.waitForClock());
+    ASSERT_EQ(s.clock().iOnlineTime, (Three{23, 59, 58}));
+    ASSERT_TRUE(s.menu.stepUntil([&] { return !s.loaded(); }, 3));
+    EXPECT_EQ(s.clock().iOnlineTime, (Three{24, 0, 0}));
+    EXPECT_EQ(s.clock().iOnlineTime2sec, 86400);
+    ASSERT_TRUE(s.waitForClock(3));
+    EXPECT_EQ(s.clock().iOnlineDate, (Three{2024, 3, 8}));
+    EXPECT_EQ(s.clock().iOnlineTime, (Three{0, 0, 1}));
+}
+
+TEST(OnlineClock, ABodyOfTheWrongShapeLeavesTheClockUnloadedWithoutARetry) {
+    MemoryProfileStore store;
+    FreeCoinsStage s(store);
+    s.rule("/api/timezone/Asia/Tehran", false, R"({"datetime":"2024-03-07T21:05:09"})");
+    s.menu.run(20);
+    EXPECT_FALSE(s.loaded());
+    EXPECT_EQ(s.requests("/api/timezone/Asia/Tehran"), 1);
+    EXPECT_EQ(s.requests("aiPossibility"), 0);
+}
+
+struct RemoteCase {
+    const char* name;
+    bool fail;
+    std::string body;
+    int expected;
+};
+
+void PrintTo(const RemoteCase& c, std::ostream* os) { *os << c.name; }
+
+class RemoteSetting : public ::testing::TestWithParam<RemoteCase> {};
+
+TEST_P(RemoteSetting, OnlyRaisesTheStoredOpponentSetting) {
+    const RemoteCase c = GetParam();
+    MemoryProfileStore store;
+    FreeCoinsStage s(store);
+    s.rule("aiPossibility", c.fail, c.body);
+    ASSERT_TRUE(s.waitForClock());
+    s.menu.run(1);
+    EXPECT_EQ(s.requests("aiPossibility"), 1);
+    EXPECT_EQ(store.getInt("velun-aiPossibility"), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, RemoteSetting,
+                         ::testing::Values(RemoteCase{"higher", false, "95\n", 95},
+                                           RemoteCase{"lower", false, "75", 88},
+                                           RemoteCase{"notANumber", false, "ninety", 88},
+                                           RemoteCase{"failed", true, "", 88}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace velun::test
