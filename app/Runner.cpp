@@ -26,6 +26,7 @@
 #include "platform/headless/ScriptedAds.h"
 #include "platform/headless/ScriptedReachability.h"
 #include "platform/headless/SimulatedHttp.h"
+#include "platform/house/HouseAds.h"
 #include "platform/mixer/MixerAudio.h"
 #include "platform/posix/InterfaceReachability.h"
 #include "platform/sdl/OffscreenWindow.h"
@@ -105,6 +106,7 @@ private:
     std::unique_ptr<SdlVibration> haptics_;
     std::unique_ptr<Vibration> vibration_;
     std::unique_ptr<ScriptedAds> ads_;
+    std::unique_ptr<HouseAds> houseAds_;
     std::unique_ptr<FribidiShaper> shaper_;
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<Engine> engine_;
@@ -239,8 +241,18 @@ bool Runner::setUp() {
     }
     intents_ = std::make_unique<RecordingIntents>(trace_, packageId, desktopIntents_.get());
     vibration_ = std::make_unique<RecordingVibration>(trace_, haptics_.get());
-    ads_ = std::make_unique<ScriptedAds>(trace_);
     shaper_ = std::make_unique<FribidiShaper>();
+    Advertising* adverts = nullptr;
+    if (o_.headless) {
+        ads_ = std::make_unique<ScriptedAds>(trace_);
+        adverts = ads_.get();
+    } else {
+        HouseAds::Options house;
+        house.loadDelay = settings_.getDouble("adLoadDelay", house.loadDelay);
+        house.failLoading = settings_.getBool("adFail", false);
+        houseAds_ = std::make_unique<HouseAds>(house, trace_, shaper_.get());
+        adverts = houseAds_.get();
+    }
     if (o_.headless) {
         auto rec = std::make_unique<RecordingAudio>(dataDir_ + "/sounds");
         rec->setClock(clock);
@@ -256,7 +268,7 @@ bool Runner::setUp() {
     services.notifications = notifications_.get();
     services.intents = intents_.get();
     services.vibration = vibration_.get();
-    services.ads = ads_.get();
+    services.ads = adverts;
     services.shaper = shaper_.get();
     services.lifecycle = lifecycle_.get();
     services.audio = audio_.get();
@@ -376,7 +388,8 @@ void Runner::apply(const ScriptLine& line) {
             if (f["placement"] == n) p = v;
         for (auto& [n, v] : events)
             if (f["event"] == n) e = v;
-        ads_->inject(p, e);
+        if (ads_) ads_->inject(p, e);
+        else log::warn("script line " + std::to_string(line.number) + ": advert events are for headless runs");
         return;
     }
     if (a == "dump") {
@@ -395,6 +408,7 @@ void Runner::apply(const ScriptLine& line) {
 
 void Runner::screenshot(const std::string& file) {
     DrawFrame frame = engine_->drawFrame();
+    if (houseAds_) houseAds_->appendTo(frame);
     bool ok = false;
     if (window_) {
         ok = window_->screenshot(frame, file);
@@ -455,7 +469,10 @@ int Runner::run() {
         pointer.clear();
         app.clear();
         window_->pollEvents(pointer, app);
-        for (auto& e : pointer) engine_->queuePointer(e);
+        for (auto& e : pointer)
+            if (e.type == PointerEvent::Type::Move ||
+                !houseAds_->takePointer(e.x, e.y, e.type == PointerEvent::Type::Down, engine_->view()))
+                engine_->queuePointer(e);
         for (AppEvent e : app) {
             if (e == AppEvent::Quit) lifecycle_->quit();
             else engine_->queueApp(e);
@@ -465,7 +482,9 @@ int Runner::run() {
         last = now;
         while (next < script_.size() && script_[next].t <= engine_->time() + dt) apply(script_[next++]);
         engine_->step(dt);
-        window_->present(engine_->drawFrame());
+        DrawFrame frame = engine_->drawFrame();
+        houseAds_->appendTo(frame);
+        window_->present(frame);
     } while (!afterFrame(status, quitting));
     finish(quitting);
     return status;

@@ -1,0 +1,125 @@
+#include "platform/house/HouseAds.h"
+
+#include <cmath>
+
+namespace velun {
+
+HouseAds::HouseAds(Options options, Trace& trace, const TextShaper* shaper)
+    : options_(options), trace_(trace), shaper_(shaper) {}
+
+void HouseAds::initialize(const std::string& appId) {
+    initialized_ = true;
+    trace_.emit("ad", {{"op", "initialize"}, {"appId", appId}});
+}
+
+void HouseAds::load(AdPlacement p, const std::string& unitId) {
+    trace_.emit("ad", {{"op", "load"}, {"placement", adPlacementName(p)}, {"unit", unitId}});
+    loadingUntil_[index(p)] = now_ + options_.loadDelay;
+}
+
+void HouseAds::show(AdPlacement p) {
+    trace_.emit("ad", {{"op", "show"}, {"placement", adPlacementName(p)}});
+    if (!loaded_[index(p)]) {
+        pending_.push_back({p, AdEvent::FailedToShow});
+        return;
+    }
+    if (p == AdPlacement::Banner) {
+        bannerShown_ = true;
+        return;
+    }
+    if (covering()) return;
+    showing_ = index(p);
+    showStart_ = now_;
+    showLength_ = p == AdPlacement::Rewarded ? options_.rewardedSeconds : options_.interstitialSeconds;
+    // A shown advert is used up; the next one has to be loaded again.
+    loaded_[index(p)] = false;
+    pending_.push_back({p, AdEvent::Opened});
+}
+
+void HouseAds::hide(AdPlacement p) {
+    trace_.emit("ad", {{"op", "hide"}, {"placement", adPlacementName(p)}});
+    if (p == AdPlacement::Banner) bannerShown_ = false;
+}
+
+void HouseAds::emit(AdPlacement p, AdEvent e) {
+    trace_.emit("ad", {{"op", "event"}, {"placement", adPlacementName(p)}, {"event", adEventName(e)}});
+    if (listener_) listener_(p, e);
+}
+
+void HouseAds::finish(bool watched) {
+    const auto p = static_cast<AdPlacement>(showing_);
+    showing_ = -1;
+    if (watched && p == AdPlacement::Rewarded) pending_.push_back({p, AdEvent::Rewarded});
+    pending_.push_back({p, AdEvent::Closed});
+}
+
+void HouseAds::poll(double now) {
+    now_ = now;
+    for (int i = 0; i < 3; ++i)
+        if (loadingUntil_[i] >= 0 && now >= loadingUntil_[i]) {
+            loadingUntil_[i] = -1;
+            loaded_[i] = !options_.failLoading;
+            pending_.push_back({static_cast<AdPlacement>(i), options_.failLoading ? AdEvent::FailedToLoad : AdEvent::Loaded});
+        }
+    if (covering() && now - showStart_ >= showLength_) finish(true);
+    auto events = std::move(pending_);
+    pending_.clear();
+    for (auto& [p, e] : events) emit(p, e);
+}
+
+namespace {
+
+// The close button sits in the overlay's top right corner, in canvas units.
+constexpr float kCloseX = 420, kCloseY = 820, kCloseSize = 120;
+
+DrawItem rect(Vec2 at, Vec2 size, Color color) {
+    DrawItem d;
+    d.kind = DrawKind::Sprite;
+    d.transform = Mat4::trs({at.x, at.y, 0}, Quat{}, {1, 1, 1});
+    d.width = size.x;
+    d.height = size.y;
+    d.color = color;
+    return d;
+}
+
+DrawItem label(Vec2 at, std::string text, float size, Color color) {
+    DrawItem d;
+    d.kind = DrawKind::Text;
+    d.transform = Mat4::trs({at.x, at.y, 0}, Quat{}, {1, 1, 1});
+    d.text = std::move(text);
+    d.fontSize = size;
+    d.color = color;
+    d.bold = true;
+    return d;
+}
+
+}  // namespace
+
+bool HouseAds::takePointer(float x, float y, bool down, const ViewMapping& view) {
+    if (!covering()) return false;
+    const Vec2 c = view.screenToCanvas({x, y});
+    const bool onClose = std::fabs(c.x - kCloseX) <= kCloseSize / 2 && std::fabs(c.y - kCloseY) <= kCloseSize / 2;
+    // Closing early is always possible; only a video watched to its end pays.
+    if (!down && onClose) finish(false);
+    return true;
+}
+
+void HouseAds::appendTo(DrawFrame& frame) const {
+    auto shaped = [this](const char* text) { return shapeWith(shaper_, text); };
+    if (bannerShown_ && !covering()) {
+        const float y = -frame.canvasReference.y / 2 + 70;
+        frame.canvas.push_back(rect({0, y}, {frame.canvasReference.x, 140}, {0.11f, 0.17f, 0.31f, 0.95f}));
+        frame.canvas.push_back(label({0, y}, shaped("ولون: هر روز سکه رایگان بگیر!"), 48, {1, 0.85f, 0.3f, 1}));
+    }
+    if (!covering()) return;
+    const int left = static_cast<int>(std::ceil(showLength_ - (now_ - showStart_)));
+    frame.canvas.push_back(rect({0, 0}, {frame.canvasReference.x * 1.2f, frame.canvasReference.y * 1.2f}, {0.05f, 0.06f, 0.12f, 0.94f}));
+    frame.canvas.push_back(rect({0, 60}, {860, 560}, {0.98f, 0.97f, 0.93f, 1}));
+    frame.canvas.push_back(label({0, 200}, shaped("ولون"), 140, {0.17f, 0.24f, 0.4f, 1}));
+    frame.canvas.push_back(label({0, 30}, shaped("با دوستانت مسابقه بده و سکه جمع کن"), 52, {0.17f, 0.24f, 0.4f, 1}));
+    frame.canvas.push_back(label({0, -120}, std::to_string(std::max(left, 0)), 110, {0.9f, 0.3f, 0.28f, 1}));
+    frame.canvas.push_back(rect({kCloseX, kCloseY}, {kCloseSize, kCloseSize}, {1, 1, 1, 0.2f}));
+    frame.canvas.push_back(label({kCloseX, kCloseY}, "X", 80, {1, 1, 1, 1}));
+}
+
+}  // namespace velun

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/house/HouseAds.h"
+
+namespace velun {
+namespace {
+
+class HouseAdsTest : public ::testing::Test {
+protected:
+    HouseAdsTest() : trace(&out), ads(HouseAds::Options{}, trace, nullptr) {
+        ads.setListener([this](AdPlacement p, AdEvent e) { heard.push_back(std::string(adPlacementName(p)) + ":" + adEventName(e)); });
+        view.width = 540;
+        view.height = 960;
+    }
+    void runUntil(double t) {
+        for (; now <= t + 1e-9; now += 0.1) ads.poll(now);
+    }
+    void tapClose() {
+        const Vec2 at = view.canvasToScreen({420, 820});
+        ads.takePointer(at.x, at.y, true, view);
+        ads.takePointer(at.x, at.y, false, view);
+    }
+    std::ostringstream out;
+    Trace trace;
+    HouseAds ads;
+    ViewMapping view;
+    std::vector<std::string> heard;
+    double now = 0;
+};
+
+TEST_F(HouseAdsTest, AnAdvertLoadsAfterItsDelayAndARewardedOnePaysOnlyWhenWatchedToTheEnd) {
+    ads.load(AdPlacement::Rewarded, "id");
+    runUntil(1.0);
+    EXPECT_FALSE(ads.isLoaded(AdPlacement::Rewarded));
+    runUntil(2.0);
+    ASSERT_TRUE(ads.isLoaded(AdPlacement::Rewarded));
+    ads.show(AdPlacement::Rewarded);
+    runUntil(4.0);
+    EXPECT_TRUE(ads.covering());
+    DrawFrame frame;
+    ads.appendTo(frame);
+    EXPECT_FALSE(frame.canvas.empty());
+    runUntil(8.0);
+    EXPECT_FALSE(ads.covering());
+    EXPECT_EQ(heard, (std::vector<std::string>{"rewarded:loaded", "rewarded:opened", "rewarded:rewarded", "rewarded:closed"}));
+    EXPECT_FALSE(ads.isLoaded(AdPlacement::Rewarded));  // used up
+}
+
+TEST_F(HouseAdsTest, ClosingEarlyPaysNothingAndTouchesNeverReachTheGameMeanwhile) {
+    ads.load(AdPlacement::Rewarded, "id");
+    runUntil(2.0);
+    ads.show(AdPlacement::Rewarded);
+    runUntil(2.5);
+    EXPECT_TRUE(ads.takePointer(10, 10, true, view));  // swallowed
+    tapClose();
+    runUntil(3.0);
+    EXPECT_FALSE(ads.covering());
+    EXPECT_EQ(heard.back(), "rewarded:closed");
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "rewarded:rewarded"), 0);
+    EXPECT_FALSE(ads.takePointer(10, 10, true, view));  // the game has its touches back
+}
+
+TEST_F(HouseAdsTest, FailuresAreReportedAndTheBannerShowsOnlyOnceLoaded) {
+    HouseAds failing({1.0, 5, 3, true}, trace, nullptr);
+    std::vector<std::string> got;
+    failing.setListener([&](AdPlacement p, AdEvent e) { got.push_back(adEventName(e)); });
+    failing.load(AdPlacement::Rewarded, "id");
+    for (double t = 0; t < 2; t += 0.1) failing.poll(t);
+    EXPECT_EQ(got, (std::vector<std::string>{"failedToLoad"}));
+    failing.show(AdPlacement::Rewarded);
+    failing.poll(2.1);
+    EXPECT_EQ(got.back(), "failedToShow");
+
+    DrawFrame before;
+    ads.show(AdPlacement::Banner);
+    ads.appendTo(before);
+    EXPECT_TRUE(before.canvas.empty());
+    ads.load(AdPlacement::Banner, "banner");
+    runUntil(2.0);
+    ads.show(AdPlacement::Banner);
+    DrawFrame after;
+    ads.appendTo(after);
+    EXPECT_FALSE(after.canvas.empty());
+}
+
+}  // namespace
+}  // namespace velun
