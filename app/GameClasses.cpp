@@ -228,7 +228,10 @@ void registerMenu(ClassRegistry& r) {
         .op("DeActiveSelfAnimator", &events::DeActiveSelfAnimator)
         .op("answersTrz", &events::answersTrz)
         .op("itemsSoundsIn", &events::itemsSoundsIn)
-        .op("uiElementsAnimatorOff", &events::uiElementsAnimatorOff);
+        .op("uiElementsAnimatorOff", &events::uiElementsAnimatorOff)
+        .op("fcDailyCartsJumpingSound", &events::fcDailyCartsJumpingSound)
+        .op("fcDailyCartsFlips", &events::fcDailyCartsFlips)
+        .op("fcRouletteEnd", &events::fcRouletteEnd);
     r.add<uiButtons>("uiButtons").op("uiBtnsDown", &uiButtons::uiBtnsDown).op("uiBtnsUp", &uiButtons::uiBtnsUp);
     r.add<internetController>("internetController")
         .instance(&internetController::instance)

@@ -1,5 +1,7 @@
 #include "menu/events.h"
 
+#include "freecoins/fcDaily.h"
+#include "freecoins/fcRoulette.h"
 #include "menu/uiBtnsSetting.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
@@ -18,6 +20,17 @@ void events::itemsSoundsIn() {
 }
 void events::uiElementsAnimatorOff() {
     if (uiBtnsSetting::instance) uiBtnsSetting::instance->uiBtnMenuSetting();
+}
+void events::fcDailyCartsJumpingSound() {
+    if (MusicManager::instance) MusicManager::instance->mPlayer("fcDaily carts jump", 30);
+}
+void events::fcDailyCartsFlips() {
+    if (Object* back = object().child(0)) back->setActive(false);
+    if (Object* face = object().child(1)) face->setActive(true);
+    if (fcDaily::instance) fcDaily::instance->cartsOpening();
+}
+void events::fcRouletteEnd() {
+    if (fcRoulette::instance) fcRoulette::instance->fcRouletteEnd();
 }
 
 }  // namespace velun

@@ -12,6 +12,9 @@ public:
     void answersTrz();
     void itemsSoundsIn();
     void uiElementsAnimatorOff();
+    void fcDailyCartsJumpingSound();
+    void fcDailyCartsFlips();
+    void fcRouletteEnd();
 };
 
 }  // namespace velun

@@ -1,0 +1,14 @@
+#include "freecoins/PanelGrant.h"
+
+#include "menu/menuController.h"
+#include "platform/Log.h"
+
+namespace velun {
+
+bool grantFreeCoins(const std::string& item) {
+    if (menuController::instance && menuController::instance->call("shopPanelItems", item)) return true;
+    log::warn("no coin grant for " + item + ": the scene has no menuController.shopPanelItems");
+    return false;
+}
+
+}  // namespace velun

@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+
+namespace velun {
+
+// Pays a panel's prize through the menu's coin grant, by its free item name ("fcDailyx30"). The
+// grant is reached by name, so a scene without the menu's driver still runs; false (and a warning
+// in the log) when there was nobody to pay.
+bool grantFreeCoins(const std::string& item);
+
+}  // namespace velun

@@ -1,0 +1,27 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace velun {
+
+// The daily card's prize for a draw r from 1 to 99: 60 for 1-9, 30 for 10-30, else 9.
+int dailyPrize(int r);
+// The roulette's prize for a draw r from 0 to 99: 30, 25, 20, 15, 10 or 5, rarer as it grows.
+int roulettePrize(int r);
+
+// Picks a palette index not yet in `picked` with `draw` (0 to picked.size() - 1), marking it. After
+// 111 draws that all hit used colours the last one is taken anyway. -1 for an empty palette.
+int pickCardColour(std::vector<bool>& picked, const std::function<int()>& draw);
+
+// The wheel ticks once it has turned `spacing` degrees past the last tick, on raw angles (no wrap).
+bool wheelTickDue(float angle, float lastTickAngle, float spacing);
+// The spacing after a tick: one degree narrower each time, never below 50.
+float nextTickSpacing(float spacing);
+
+// A pressed card or wheel shrinks by 1.1 on every axis; its release grows it back.
+Vec3 pressedScale(Vec3 scale);
+Vec3 releasedScale(Vec3 scale);
+
+}  // namespace velun

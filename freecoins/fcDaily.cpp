@@ -1,0 +1,130 @@
+#include "freecoins/fcDaily.h"
+
+#include <string>
+
+#include "freecoins/PanelGrant.h"
+#include "freecoins/PanelRules.h"
+#include "platform/Engine.h"
+#include "platform/UiText.h"
+#include "players/MusicManager.h"
+
+namespace velun {
+
+fcDaily* fcDaily::instance = nullptr;
+
+namespace {
+
+void cue(const char* name, int vibrate) {
+    if (MusicManager::instance) MusicManager::instance->mPlayer(name, vibrate);
+}
+
+void setAnim(const Ref<Animator>& a, bool on) {
+    if (Animator* animator = a.get()) animator->setBool("anim", on);
+}
+
+// The face's text is on the face itself or on one of its children, above its artwork.
+UiText* prizeText(Object& face) {
+    if (auto* t = face.get<UiText>()) return t;
+    for (auto& child : face.children())
+        if (auto* t = child->get<UiText>()) return t;
+    return nullptr;
+}
+
+}  // namespace
+
+Object* fcDaily::cart(int i) const {
+    if (i < 0 || i >= static_cast<int>(carts.size()) || !carts[i]) return nullptr;
+    return &carts[i]->object();
+}
+
+void fcDaily::setAllChildrenActive(bool on) {
+    for (auto& child : object().children()) child->setActive(on);
+}
+
+void fcDaily::fcDailyOn() {
+    isOnOff = true;
+    iCanBeClicked = true;
+    iCarts = -1;
+    iCoins = 0;
+    for (auto& c : carts) {
+        if (!c) continue;
+        if (Object* back = c->object().child(0)) back->setActive(true);
+        if (Object* face = c->object().child(1)) face->setActive(false);
+    }
+    colorPicked.assign(colorCarts.size(), false);
+    const int last = static_cast<int>(colorCarts.size()) - 1;
+    for (auto& c : carts) {
+        const int index = pickCardColour(colorPicked, [&] { return engine().random().range(0, last); });
+        if (c && index >= 0) c->color = colorCarts[index];
+    }
+    setAllChildrenActive(true);
+    startSequence(fcDailyAnimOn());
+    if (MusicManager::instance) MusicManager::instance->fVolume = 0.1f;
+}
+
+Task fcDaily::fcDailyAnimOn() {
+    setAnim(childBg, true);
+    co_await wait(0.3);
+    setAnim(childText, true);
+    co_await wait(0.3);
+    for (auto& c : carts) {
+        if (c)
+            if (Animator* a = c->object().get<Animator>()) a->setBool("anim", true);
+        cue("gif cards", 10);
+        co_await wait(0.1);
+    }
+}
+
+void fcDaily::cartsDown(int i) {
+    if (!iCanBeClicked) return;
+    Object* card = cart(i);
+    if (!card) return;
+    if (iCarts == -1) iCarts = i;
+    card->localScale = pressedScale(card->localScale);
+    cue("fcClick", 30);
+}
+
+void fcDaily::cartsUp(int i) {
+    if (!iCanBeClicked) return;
+    Object* card = cart(i);
+    if (!card) return;
+    card->localScale = releasedScale(card->localScale);
+    if (i != iCarts) return;
+    iCoins = dailyPrize(engine().random().range(1, 99));
+    if (Object* face = card->child(1))
+        if (UiText* text = prizeText(*face)) text->text = "x" + std::to_string(iCoins);
+    if (Animator* a = card->get<Animator>()) a->play("fcDaily cart selected");
+    if (MusicManager::instance) MusicManager::instance->mPlayer("fcDaily carts dram");
+    iCanBeClicked = false;
+}
+
+void fcDaily::cartsOpening() {
+    grantFreeCoins("fcDailyx" + std::to_string(iCoins));
+    // The light stands behind whichever card was chosen.
+    if (Animator* light = childLight.get())
+        if (Object* card = cart(iCarts)) light->object().localPosition = {card->localPosition.x, card->localPosition.y, 0};
+    setAnim(childLight, true);
+    startSequence(fcDailyAnimOff());
+}
+
+Task fcDaily::fcDailyAnimOff() {
+    co_await wait(engine().random().range(2.7f, 3.6f));
+    for (auto& c : carts) {
+        if (c)
+            if (Animator* a = c->object().get<Animator>()) a->setBool("anim", false);
+        cue("gif cards", 10);
+        co_await wait(0.1);
+    }
+    co_await wait(0.3);
+    setAnim(childText, false);
+    co_await wait(0.3);
+    setAnim(childLight, false);
+    co_await wait(0.3);
+    setAnim(childBg, false);
+    co_await wait(1);
+    setAllChildrenActive(false);
+    if (MusicManager::instance) MusicManager::instance->fVolume = MusicManager::instance->fVolumeTarget;
+    isOnOff = false;
+}
+
+}  // namespace velun

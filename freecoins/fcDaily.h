@@ -1,0 +1,41 @@
+#pragma once
+#include <vector>
+
+#include "platform/Animator.h"
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/Task.h"
+#include "platform/UiImage.h"
+
+namespace velun {
+
+// The daily cards: a panel of face-down cards over the menu. The first card pressed is the chosen
+// one; its release draws the prize, its turning animation pays it, and the panel closes by itself.
+class fcDaily : public Component {
+public:
+    static fcDaily* instance;
+
+    bool isOnOff = false;
+    std::vector<Color> colorCarts;
+    std::vector<bool> colorPicked;
+    Ref<Animator> childBg;
+    Ref<Animator> childLight;
+    Ref<Animator> childText;
+    std::vector<Ref<UiImage>> carts;
+    bool iCanBeClicked = false;
+    int iCarts = -1;
+    int iCoins = 0;
+
+    void fcDailyOn();
+    void cartsDown(int i);
+    void cartsUp(int i);
+    void cartsOpening();
+    Task fcDailyAnimOn();
+    Task fcDailyAnimOff();
+
+private:
+    Object* cart(int i) const;
+    void setAllChildrenActive(bool on);
+};
+
+}  // namespace velun

@@ -1,0 +1,95 @@
+#include "freecoins/fcRoulette.h"
+
+#include <string>
+
+#include "freecoins/PanelGrant.h"
+#include "freecoins/PanelRules.h"
+#include "freecoins/fcRouletteTiker.h"
+#include "platform/Engine.h"
+#include "players/MusicManager.h"
+
+namespace velun {
+
+fcRoulette* fcRoulette::instance = nullptr;
+
+namespace {
+
+void cue(const char* name, int vibrate) {
+    if (MusicManager::instance) MusicManager::instance->mPlayer(name, vibrate);
+}
+
+void setAnim(Animator* a, bool on) {
+    if (a) a->setBool("anim", on);
+}
+
+}  // namespace
+
+Animator* fcRoulette::wheelAnimator() const { return imgRoulette ? imgRoulette->get<Animator>() : nullptr; }
+
+void fcRoulette::setTikerEnabled(bool on) {
+    if (imgRoulette)
+        if (auto* tiker = imgRoulette->get<fcRouletteTiker>()) tiker->setEnabled(on);
+}
+
+void fcRoulette::setAllChildrenActive(bool on) {
+    for (auto& child : object().children()) child->setActive(on);
+}
+
+void fcRoulette::fcRouletteOn() {
+    isOnOff = true;
+    if (MusicManager::instance) MusicManager::instance->fVolume = 0.1f;
+    oneTimeSelected = false;
+    iCoins = 0;
+    // Hidden animators keep their parameters: the last prize would spin the wheel at once.
+    if (Animator* wheel = wheelAnimator()) wheel->setInteger("x...", 0);
+    setTikerEnabled(true);
+    setAllChildrenActive(true);
+    startSequence(fcRouletteAnimOn());
+}
+
+Task fcRoulette::fcRouletteAnimOn() {
+    setAnim(childBg.get(), true);
+    co_await wait(0.3);
+    setAnim(childText.get(), true);
+    co_await wait(0.3);
+    setAnim(wheelAnimator(), true);
+    cue("fcRoulette in", 30);
+}
+
+void fcRoulette::fcRdown() {
+    if (oneTimeSelected || !imgRoulette) return;
+    imgRoulette->localScale = pressedScale(imgRoulette->localScale);
+    cue("fcClick", 30);
+}
+
+void fcRoulette::fcRup() {
+    if (oneTimeSelected || !imgRoulette) return;
+    oneTimeSelected = true;
+    imgRoulette->localScale = releasedScale(imgRoulette->localScale);
+    iCoins = roulettePrize(engine().random().range(0, 99));
+    if (Animator* wheel = wheelAnimator()) wheel->setInteger("x...", iCoins);
+}
+
+void fcRoulette::fcRouletteEnd() {
+    cue("fcRoulette prize", 30);
+    grantFreeCoins("fcRoulettex" + std::to_string(iCoins));
+    startSequence(fcRouletteAnimOff());
+}
+
+Task fcRoulette::fcRouletteAnimOff() {
+    co_await wait(engine().random().range(2.7f, 3.6f));
+    setTikerEnabled(false);
+    setAnim(wheelAnimator(), false);
+    cue("fcRoulette in", 30);
+    co_await wait(0.3);
+    setAnim(childText.get(), false);
+    co_await wait(0.3);
+    setAnim(childBg.get(), false);
+    co_await wait(1);
+    setAllChildrenActive(false);
+    // As after the daily cards: otherwise the menu stays quiet until something else restores it.
+    if (MusicManager::instance) MusicManager::instance->fVolume = MusicManager::instance->fVolumeTarget;
+    isOnOff = false;
+}
+
+}  // namespace velun

@@ -1,0 +1,34 @@
+#pragma once
+#include "platform/Animator.h"
+#include "platform/Component.h"
+#include "platform/Task.h"
+
+namespace velun {
+
+// The roulette: a prize wheel over the menu. One release draws the prize and sets the wheel's
+// animation for it; the animation's end pays the prize, and the panel closes by itself.
+class fcRoulette : public Component {
+public:
+    static fcRoulette* instance;
+
+    bool isOnOff = false;
+    Ref<Animator> childBg;
+    Ref<Animator> childText;
+    bool oneTimeSelected = false;
+    Ref<Object> imgRoulette;
+    int iCoins = 0;
+
+    void fcRouletteOn();
+    void fcRdown();
+    void fcRup();
+    void fcRouletteEnd();
+    Task fcRouletteAnimOn();
+    Task fcRouletteAnimOff();
+
+private:
+    Animator* wheelAnimator() const;
+    void setTikerEnabled(bool on);
+    void setAllChildrenActive(bool on);
+};
+
+}  // namespace velun
