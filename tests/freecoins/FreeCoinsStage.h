@@ -22,8 +22,14 @@ struct FreeCoinsStage {
     // The engine goes first: a request still running is cancelled through the traced client.
     ~FreeCoinsStage() { menu.session.engine.reset(); }
 
+    // A returning user whose sources are as the first run left them, unless a test has set them.
     static void prepare(MemoryProfileStore& store) {
-        if (store.getInt("itsFirsTimeUserInstallOurGame") == 0) returningUser(store, 60, 3);
+        if (store.getInt("itsFirsTimeUserInstallOurGame") != 0) return;
+        returningUser(store, 60, 3);
+        for (const char* source : {"ad", "roulette", "daily", "rate", "invite"}) {
+            store.setString(std::string("velun-freeCoinsDate") + source, "0000-00-00");
+            store.setString(std::string("velun-freeCoinsTime") + source, "00:00:01");
+        }
     }
 
     // The world-time service answers Tehran's "YYYY-MM-DDTHH:MM:SS" from now on (`times` answers).

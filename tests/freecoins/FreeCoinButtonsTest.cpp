@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include "freecoins/fcButtons.h"
+#include "freecoins/fcNotoficationer.h"
+#include "menu/menuController.h"
+#include "tests/freecoins/FreeCoinsStage.h"
+
+namespace velun::test {
+namespace {
+
+const std::string kNoInternet = "به اینترنت وصل نیستی :/";
+constexpr std::int64_t kPhoneStart = 1797940800;  // 2026-12-23T12:00:00 as the phone's local clock
+
+struct Ready : FreeCoinsStage {
+    explicit Ready(MemoryProfileStore& store, int apiLevel = 33, const std::string& online = "2024-03-07T20:00:00")
+        : FreeCoinsStage(store, 1, apiLevel) {
+        worldTimeSays(online);
+        EXPECT_TRUE(waitForButtons());
+        menu.run(0.5);  // the buttons have popped in
+    }
+    fcButtons& button(const std::string& name) { return *menu.find("ui/freeCoins/" + name)->get<fcButtons>(); }
+    std::vector<Json> scheduled(double since = -1) {
+        std::vector<Json> out;
+        for (auto& e : menu.events("notify", since))
+            if (e["op"] == "schedule") out.push_back(e);
+        return out;
+    }
+    std::int64_t phoneNow() { return fcNotoficationer::instance->phoneNow(); }
+};
+
+TEST(FreeCoinButtons, AHiddenButtonDoesNothingEvenWithoutInternet) {
+    MemoryProfileStore store;
+    FreeCoinsStage s(store);
+    s.rule("/api/timezone/Asia/Tehran", true);
+    s.menu.waitForMenu();
+    s.menu.run(8);
+    s.menu.session.reachability.set(NetworkReachability::None);
+    const double since = s.menu.now();
+    fcButtons* ad = s.menu.find("ui/freeCoins/ad")->get<fcButtons>();
+    ad->fcButtonsDown();
+    ad->fcButtonsFunction("ad");
+    s.menu.session.step();
+    EXPECT_TRUE(s.menu.toasts(since).empty());
+    EXPECT_EQ(s.menu.cues("click", since), 0);
+    EXPECT_EQ(store.getString("velun-freeCoinsDatead"), "0000-00-00");
+}
+
+TEST(FreeCoinButtons, AdvertTapRemindsStampsFlagsAndCountsDownThenAsksToWait) {
+    MemoryProfileStore store;
+    Ready s(store);
+    const std::int64_t now = s.phoneNow();
+    s.menu.tap("ui/freeCoins/ad");
+    EXPECT_EQ(s.menu.cues("click"), 1);
+    EXPECT_EQ(store.getString("velun-freeCoinsDatead"), "2024-3-7");
+    const int t = s.clock().iOnlineTime2sec;
+    EXPECT_EQ(store.getString("velun-freeCoinsTimead"),
+              std::to_string(t / 3600) + ":" + std::to_string(t / 60 % 60) + ":" + std::to_string(t % 60));
+    EXPECT_EQ(store.getInt("velun-freeCoin"), 1);
+    const auto notes = s.scheduled();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0]["channel"], "channel_idAd");
+    EXPECT_EQ(notes[0]["title"], "");
+    EXPECT_EQ(notes[0]["fireTime"], now + 180);
+    EXPECT_EQ(store.getInt("velun-notificationAd"), notes[0]["id"].get<int>());
+    EXPECT_EQ(s.shownText("ad"), s.menu.shaped("3:00"));
+
+    s.menu.run(1.2);
+    const double since = s.menu.now();
+    const std::string shown = s.shownText("ad");
+    s.menu.tap("ui/freeCoins/ad");
+    EXPECT_EQ(s.menu.toasts(since),
+              std::vector<std::string>{"باید   " + s.menu.shaped(shown) + "   صبر کنی"});
+    EXPECT_EQ(s.scheduled(since).size(), 0u);
+
+    s.menu.session.reachability.set(NetworkReachability::None);
+    s.menu.tap("ui/freeCoins/ad");
+    EXPECT_EQ(s.menu.toasts(since).back(), kNoInternet) << "no internet is told before the wait";
+}
+
+TEST(FreeCoinButtons, RouletteAndDailyStampAndRemindTheirOwnWay) {
+    MemoryProfileStore store;
+    Ready s(store);
+    const std::int64_t now = s.phoneNow();
+    const int online = s.clock().iOnlineTime2sec;
+    s.menu.tap("ui/freeCoins/daily");
+    EXPECT_EQ(store.getString("velun-freeCoinsTimedaily"), "00:00:01");
+    EXPECT_EQ(store.getString("velun-freeCoinsDatedaily"), "2024-3-7");
+    s.menu.run(0.5);
+    s.menu.tap("ui/freeCoins/roulette");
+    const auto notes = s.scheduled();
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0]["channel"], "channel_idDaily");
+    // At the next online midnight: about four hours after 20:00.
+    EXPECT_EQ(notes[0]["fireTime"], now + 86400 - online);
+    EXPECT_NEAR(notes[0]["fireTime"].get<double>() - static_cast<double>(now), 4 * 3600, 5);
+    EXPECT_EQ(notes[1]["channel"], "channel_idRoulette");
+    EXPECT_NEAR(notes[1]["fireTime"].get<double>() - static_cast<double>(now), 21600, 1);
+    EXPECT_NE(s.shownText("daily"), "");
+    EXPECT_NE(s.shownText("roulette"), "");
+}
+
+TEST(FreeCoinButtons, RatingPaysOnceAndOpensTheStoresCommentPage) {
+    MemoryProfileStore store;
+    Ready s(store);
+    store.setInt("velun-rateUs", 0);
+    s.menu.tap("ui/freeCoins/rate");
+    EXPECT_EQ(store.getInt("velun-coins"), 90);
+    EXPECT_EQ(store.getInt("velun-rateUs"), 1);
+    EXPECT_EQ(s.menu.toasts(), std::vector<std::string>{"30 سکه دریافت کردی :)"});
+    const auto intents = s.menu.events("intent");
+    ASSERT_EQ(intents.size(), 1u);
+    EXPECT_EQ(intents[0]["action"], "android.intent.action.VIEW");
+    EXPECT_EQ(intents[0]["data"], "myket://comment?id=ir.velun.quiz");
+    EXPECT_EQ(intents[0]["package"], "ir.mservices.market");
+
+    const double since = s.menu.now();
+    s.menu.tap("ui/freeCoins/rate");
+    EXPECT_EQ(s.menu.toasts(since), std::vector<std::string>{"قبلا نظرتو برامون نوشتی :)"});
+    EXPECT_EQ(store.getInt("velun-coins"), 90);
+    EXPECT_EQ(s.menu.events("intent").size(), 1u);
+    EXPECT_TRUE(s.scheduled().empty()) << "rating schedules no reminder";
+    EXPECT_EQ(store.getString("velun-freeCoinsDaterate"), "0000-00-00");
+}
+
+TEST(Reminders, UsingASourceAgainReplacesItsPendingReminder) {
+    MemoryProfileStore store;
+    Ready s(store);
+    fcNotoficationer& n = *fcNotoficationer::instance;
+    n.notificationManager("ad");
+    const int first = store.getInt("velun-notificationAd");
+    s.menu.run(60);
+    n.notificationManager("ad");
+    const int second = store.getInt("velun-notificationAd");
+    EXPECT_NE(first, second);
+    ASSERT_EQ(s.notes.scheduled().size(), 1u);
+    EXPECT_EQ(s.notes.scheduled().begin()->first, second);
+    EXPECT_EQ(s.notes.scheduled().begin()->second.fireTime, s.phoneNow() + 180);
+    n.notificationManager("rate");
+    n.notificationManager("invite");
+    EXPECT_EQ(s.notes.scheduled().size(), 1u);
+}
+
+TEST(Reminders, EveryQuitMovesTheThreeComeBackRemindersToItsOwnTime) {
+    MemoryProfileStore store;
+    Ready s(store);
+    s.menu.engine().notifyQuit();
+    s.menu.run(300);
+    s.menu.engine().notifyQuit();
+    const auto& pending = s.notes.scheduled();
+    ASSERT_EQ(pending.size(), 3u);
+    std::vector<std::int64_t> fire;
+    for (auto& [id, note] : pending) fire.push_back(note.fireTime - s.phoneNow());
+    EXPECT_EQ(fire, (std::vector<std::int64_t>{28 * 3600, 44 * 3600, 80 * 3600}));
+    for (const char* id : {"1", "2", "3"}) EXPECT_TRUE(pending.contains(store.getInt(std::string("velun-notificationQuit") + id)));
+    EXPECT_GE(s.phoneNow(), kPhoneStart + 300);
+}
+
+TEST(Reminders, OldSystemsGetNoneButTheSourceIsStampedAllTheSame) {
+    MemoryProfileStore store;
+    Ready s(store, 20);
+    s.menu.tap("ui/freeCoins/ad");
+    s.menu.engine().notifyQuit();
+    EXPECT_TRUE(s.menu.events("notify").empty());
+    EXPECT_EQ(store.getString("velun-freeCoinsDatead"), "2024-3-7");
+}
+
+struct GrantCase {
+    const char* item;
+    int coins;
+    const char* toast;
+    int level;
+};
+
+void PrintTo(const GrantCase& c, std::ostream* os) { *os << c.item; }
+
+class Grants : public ::testing::TestWithParam<GrantCase> {};
+
+TEST_P(Grants, PayTheItemsCoinsWithItsToastOrCelebration) {
+    const GrantCase c = GetParam();
+    MemoryProfileStore store;
+    FreeCoinsStage s(store);
+    s.menu.waitForMenu();
+    const double since = s.menu.now();
+    menuController::instance->shopPanelItems(c.item);
+    s.menu.run(0.1);
+    EXPECT_EQ(store.getInt("velun-coins"), 60 + c.coins);
+    EXPECT_EQ(menuController::instance->iCoins, 60 + c.coins);
+    EXPECT_EQ(s.menu.toasts(since), c.toast ? std::vector<std::string>{c.toast} : std::vector<std::string>{});
+    for (int level = 1; level <= 3; ++level)
+        EXPECT_EQ(s.menu.cues("userHappiness " + std::to_string(level), since), level == c.level ? 1 : 0) << level;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, Grants,
+    ::testing::Values(GrantCase{"fcAd", 5, "5 تا سکه گرفتی :)", 0}, GrantCase{"fcRate", 30, "30 سکه دریافت کردی :)", 0},
+                      GrantCase{"fcRoulettex5", 5, nullptr, 1}, GrantCase{"fcRoulettex15", 15, nullptr, 1},
+                      GrantCase{"fcRoulettex20", 20, nullptr, 2}, GrantCase{"fcRoulettex30", 30, nullptr, 2},
+                      GrantCase{"fcDailyx9", 9, nullptr, 1}, GrantCase{"fcDailyx30", 30, nullptr, 2},
+                      GrantCase{"fcDailyx60", 60, nullptr, 3}, GrantCase{"fcDailyx10", 0, nullptr, 0},
+                      GrantCase{"fcad", 0, nullptr, 0}, GrantCase{"fcRoulettex05", 0, nullptr, 0}),
+    [](const auto& info) { return std::string(info.param.item); });
+
+TEST(Grants, TwoInARowAddUp) {
+    MemoryProfileStore store;
+    FreeCoinsStage s(store);
+    s.menu.waitForMenu();
+    menuController::instance->shopPanelItems("fcAd");
+    menuController::instance->shopPanelItems("fcDailyx9");
+    EXPECT_EQ(store.getInt("velun-coins"), 74);
+}
+
+}  // namespace
+}  // namespace velun::test
