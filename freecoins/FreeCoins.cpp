@@ -50,9 +50,12 @@ std::string FreeCoins::clockMechanism(int sec) {
     if (sec <= 0) return "0";
     const int h = sec / 3600, m = sec / 60 % 60, s = sec % 60;
     char text[32];
-    if (h >= 1) std::snprintf(text, sizeof text, "%d:%02d:%02d", h, m, s);
-    else if (m >= 1) std::snprintf(text, sizeof text, "%d:%02d", m, s);
-    else std::snprintf(text, sizeof text, "%d", s);
+    if (h >= 1)
+        std::snprintf(text, sizeof text, "%d:%02d:%02d", h, m, s);
+    else if (m >= 1)
+        std::snprintf(text, sizeof text, "%d:%02d", m, s);
+    else
+        std::snprintf(text, sizeof text, "%d", s);
     return text;
 }
 
@@ -81,7 +84,8 @@ void FreeCoins::getDateTime(Component& host) {
         return;
     }
     sFreeCoinsDate = splitInto(date, '-', iFreeCoinsDate);
-    sFreeCoinsTime = splitInto(profile.getString("velun-freeCoinsTime" + sFreeCoinsName), ':', iFreeCoinsTime);
+    sFreeCoinsTime =
+        splitInto(profile.getString("velun-freeCoinsTime" + sFreeCoinsName), ':', iFreeCoinsTime);
     iFCTimeLast = iFreeCoinsTime[0] * 3600 + iFreeCoinsTime[1] * 60 + iFreeCoinsTime[2];
     getTime(host);
 }
@@ -115,9 +119,9 @@ void FreeCoins::setDateTime(Component& host) {
                       std::to_string(d[0]) + "-" + std::to_string(d[1]) + "-" + std::to_string(d[2]));
     // The daily source counts from the start of its day.
     profile.setString("velun-freeCoinsTime" + sFreeCoinsName,
-                      sFreeCoinsName == "daily" ? std::string("00:00:01")
-                                                : std::to_string(t[0]) + ":" + std::to_string(t[1]) + ":" +
-                                                      std::to_string(t[2]));
+                      sFreeCoinsName == "daily"
+                          ? std::string("00:00:01")
+                          : std::to_string(t[0]) + ":" + std::to_string(t[1]) + ":" + std::to_string(t[2]));
     getDateTime(host);
 }
 

@@ -57,9 +57,12 @@ bool fcNotoficationer::notificationCheckMinSdk() const {
 
 void fcNotoficationer::notificationManager(std::string name) {
     if (!notificationCheckMinSdk()) return;
-    if (name == "ad") notificationAd();
-    else if (name == "roulette") notificationRoulette();
-    else if (name == "daily") notificationDaily();
+    if (name == "ad")
+        notificationAd();
+    else if (name == "roulette")
+        notificationRoulette();
+    else if (name == "daily")
+        notificationDaily();
 }
 
 void fcNotoficationer::notificationAd() {
@@ -77,8 +80,8 @@ void fcNotoficationer::notificationDaily() {
     const Words& w = kDaily[engine().random().range(0, 2)];
     // At the next online midnight, whatever the phone's zone or clock.
     const int sinceMidnight = timeController::instance ? timeController::instance->iOnlineTime2sec : 0;
-    send({"channel_idDaily", "Default ChannelDaily", w.title, w.text, "icon_fcdaily", "velun-notificationDaily",
-          86400 - sinceMidnight});
+    send({"channel_idDaily", "Default ChannelDaily", w.title, w.text, "icon_fcdaily",
+          "velun-notificationDaily", 86400 - sinceMidnight});
 }
 
 void fcNotoficationer::OnQuitNotification(std::string idChannel, float hour) {

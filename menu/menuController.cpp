@@ -34,7 +34,8 @@ void toast(const char* text) {
 
 }  // namespace
 
-bool callSceneInstance(const Engine& engine, std::string_view className, std::string_view op, const Json& arg) {
+bool callSceneInstance(const Engine& engine, std::string_view className, std::string_view op,
+                       const Json& arg) {
     std::function<Component*(const Object&)> seek = [&](const Object& o) -> Component* {
         if (!o.activeSelf() || o.destroyRequested()) return nullptr;
         for (auto& c : o.components())

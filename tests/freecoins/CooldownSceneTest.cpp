@@ -7,7 +7,8 @@ namespace {
 
 constexpr int k10h = 10 * 3600;
 
-void usedAt(MemoryProfileStore& store, const std::string& source, const std::string& date, const std::string& time) {
+void usedAt(MemoryProfileStore& store, const std::string& source, const std::string& date,
+            const std::string& time) {
     FreeCoinsStage::prepare(store);
     store.setString("velun-freeCoinsDate" + source, date);
     store.setString("velun-freeCoinsTime" + source, time);

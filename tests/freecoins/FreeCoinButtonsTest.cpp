@@ -12,13 +12,16 @@ const std::string kNoInternet = "به اینترنت وصل نیستی :/";
 constexpr std::int64_t kPhoneStart = 1797940800;  // 2026-12-23T12:00:00 as the phone's local clock
 
 struct Ready : FreeCoinsStage {
-    explicit Ready(MemoryProfileStore& store, int apiLevel = 33, const std::string& online = "2024-03-07T20:00:00")
+    explicit Ready(MemoryProfileStore& store, int apiLevel = 33,
+                   const std::string& online = "2024-03-07T20:00:00")
         : FreeCoinsStage(store, 1, apiLevel) {
         worldTimeSays(online);
         EXPECT_TRUE(waitForButtons());
         menu.run(0.5);  // the buttons have popped in
     }
-    fcButtons& button(const std::string& name) { return *menu.find("ui/freeCoins/" + name)->get<fcButtons>(); }
+    fcButtons& button(const std::string& name) {
+        return *menu.find("ui/freeCoins/" + name)->get<fcButtons>();
+    }
     std::vector<Json> scheduled(double since = -1) {
         std::vector<Json> out;
         for (auto& e : menu.events("notify", since))
@@ -75,6 +78,47 @@ TEST(FreeCoinButtons, AdvertTapRemindsStampsFlagsAndCountsDownThenAsksToWait) {
     s.menu.session.reachability.set(NetworkReachability::None);
     s.menu.tap("ui/freeCoins/ad");
     EXPECT_EQ(s.menu.toasts(since).back(), kNoInternet) << "no internet is told before the wait";
+}
+
+TEST(FreeCoinButtons, APressShrinksTheButtonAndTheReleaseGrowsItBack) {
+    MemoryProfileStore store;
+    Ready s(store);
+    fcButtons& b = s.button("roulette");
+    b.fcButtonsDown();
+    s.menu.session.step();
+    EXPECT_NEAR(b.object().localScale.x, 1 / 1.1f, 1e-4);
+    EXPECT_NEAR(b.object().localScale.z, 1 / 1.1f, 1e-4);
+    b.fcButtonsUp();
+    s.menu.session.step();
+    EXPECT_NEAR(b.object().localScale.y, 1, 1e-4);
+    EXPECT_EQ(s.menu.cues("click"), 1);
+}
+
+TEST(FreeCoinButtons, TheRatingPromptShakesTheRateButton) {
+    MemoryProfileStore store;
+    FreeCoinsStage::prepare(store);
+    store.setInt("velun-rateUs", 0);
+    store.setInt("velun-userPlayedRoom5ThreeTime", 5);
+    FreeCoinsStage s(store);
+    s.worldTimeSays("2024-03-07T12:00:00");
+    bool shook = false;
+    ASSERT_TRUE(s.menu.stepUntil(
+        [&] {
+            shook |= s.record(3).gFreeCoinsAnim->currentState() == "freeCoins shake";
+            return shook;
+        },
+        20));
+    EXPECT_EQ(s.menu.toasts(), std::vector<std::string>{"نظرتو برامون بنویس و 30 تا سکه بگیر :)"});
+}
+
+TEST(Reminders, CreationAsksForThePermission) {
+    MemoryProfileStore store;
+    FreeCoinsStage s(store);
+    ASSERT_FALSE(s.notes.hasPermission());
+    s.menu.engine().loadScene("menu");
+    s.menu.session.step();
+    s.menu.session.step();
+    EXPECT_TRUE(s.notes.hasPermission());
 }
 
 TEST(FreeCoinButtons, RouletteAndDailyStampAndRemindTheirOwnWay) {
@@ -151,7 +195,8 @@ TEST(Reminders, EveryQuitMovesTheThreeComeBackRemindersToItsOwnTime) {
     std::vector<std::int64_t> fire;
     for (auto& [id, note] : pending) fire.push_back(note.fireTime - s.phoneNow());
     EXPECT_EQ(fire, (std::vector<std::int64_t>{28 * 3600, 44 * 3600, 80 * 3600}));
-    for (const char* id : {"1", "2", "3"}) EXPECT_TRUE(pending.contains(store.getInt(std::string("velun-notificationQuit") + id)));
+    for (const char* id : {"1", "2", "3"})
+        EXPECT_TRUE(pending.contains(store.getInt(std::string("velun-notificationQuit") + id)));
     EXPECT_GE(s.phoneNow(), kPhoneStart + 300);
 }
 
@@ -187,12 +232,14 @@ TEST_P(Grants, PayTheItemsCoinsWithItsToastOrCelebration) {
     EXPECT_EQ(menuController::instance->iCoins, 60 + c.coins);
     EXPECT_EQ(s.menu.toasts(since), c.toast ? std::vector<std::string>{c.toast} : std::vector<std::string>{});
     for (int level = 1; level <= 3; ++level)
-        EXPECT_EQ(s.menu.cues("userHappiness " + std::to_string(level), since), level == c.level ? 1 : 0) << level;
+        EXPECT_EQ(s.menu.cues("userHappiness " + std::to_string(level), since), level == c.level ? 1 : 0)
+            << level;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Items, Grants,
-    ::testing::Values(GrantCase{"fcAd", 5, "5 تا سکه گرفتی :)", 0}, GrantCase{"fcRate", 30, "30 سکه دریافت کردی :)", 0},
+    ::testing::Values(GrantCase{"fcAd", 5, "5 تا سکه گرفتی :)", 0},
+                      GrantCase{"fcRate", 30, "30 سکه دریافت کردی :)", 0},
                       GrantCase{"fcRoulettex5", 5, nullptr, 1}, GrantCase{"fcRoulettex15", 15, nullptr, 1},
                       GrantCase{"fcRoulettex20", 20, nullptr, 2}, GrantCase{"fcRoulettex30", 30, nullptr, 2},
                       GrantCase{"fcDailyx9", 9, nullptr, 1}, GrantCase{"fcDailyx30", 30, nullptr, 2},

@@ -60,7 +60,8 @@ struct FreeCoinsStage {
     // Until every record has been brought up once after the clock loaded.
     bool waitForButtons(double seconds = 40) {
         return waitForClock(seconds) &&
-               menu.stepUntil([] { return fcController::instance->iFCturn >= 4; }, seconds) && (menu.run(0.5), true);
+               menu.stepUntil([] { return fcController::instance->iFCturn >= 4; }, seconds) &&
+               (menu.run(0.5), true);
     }
     int requests(const std::string& part, double since = -1) const {
         int n = 0;

@@ -8,10 +8,10 @@ namespace {
 using Three = std::array<int, 3>;
 
 TEST(CountdownText, WritesHoursMinutesAndSecondsByWhatIsLeft) {
-    const std::pair<int, const char*> cases[] = {
-        {-5, "0"},      {0, "0"},          {5, "5"},         {59, "59"},         {60, "1:00"},
-        {125, "2:05"},  {3599, "59:59"},   {3600, "1:00:00"}, {3725, "1:02:05"}, {90061, "25:01:01"},
-        {86400, "24:00:00"}};
+    const std::pair<int, const char*> cases[] = {{-5, "0"},           {0, "0"},           {5, "5"},
+                                                 {59, "59"},          {60, "1:00"},       {125, "2:05"},
+                                                 {3599, "59:59"},     {3600, "1:00:00"},  {3725, "1:02:05"},
+                                                 {90061, "25:01:01"}, {86400, "24:00:00"}};
     for (const auto& [sec, text] : cases) EXPECT_EQ(FreeCoins::clockMechanism(sec), text) << sec;
 }
 
@@ -33,11 +33,11 @@ TEST(CooldownArithmetic, TimeSinceUseAcrossMidnightAndDays) {
         int expected;
     };
     for (const Case& c : {
-             Case{{2024, 3, 7}, 36000, {2024, 3, 7}, 36060, 60},             // 10:00:00 → 10:01:00
-             Case{{2024, 3, 7}, 86340, {2024, 3, 8}, 60, 120},               // 23:59:00 → 00:01:00
-             Case{{2024, 3, 5}, 43200, {2024, 3, 7}, 39600, 82800},          // two days back counts one
-             Case{{2024, 3, 7}, 1, {2024, 3, 8}, 0, 86399},                  // daily at 00:00:00 next day
-             Case{{2024, 3, 7}, 86400 + 5, {2024, 3, 8}, 10, 5},             // stamped at hour 24
+             Case{{2024, 3, 7}, 36000, {2024, 3, 7}, 36060, 60},     // 10:00:00 → 10:01:00
+             Case{{2024, 3, 7}, 86340, {2024, 3, 8}, 60, 120},       // 23:59:00 → 00:01:00
+             Case{{2024, 3, 5}, 43200, {2024, 3, 7}, 39600, 82800},  // two days back counts one
+             Case{{2024, 3, 7}, 1, {2024, 3, 8}, 0, 86399},          // daily at 00:00:00 next day
+             Case{{2024, 3, 7}, 86400 + 5, {2024, 3, 8}, 10, 5},     // stamped at hour 24
          })
         EXPECT_EQ(FreeCoins::timeSince(c.stored, c.storedSec, c.online, c.onlineSec), c.expected)
             << c.storedSec << " → " << c.onlineSec;

@@ -37,6 +37,9 @@ TEST(OnlineClock, FourFailuresInARowGiveUpWithOneLogLineAndFocusDoesNotRetry) {
         if (e["line"] == "timeController failed in getting Date/Time from server :(") ++lines;
     EXPECT_EQ(lines, 1);
     EXPECT_EQ(s.requests("aiPossibility"), 0);
+    const int before = s.clock().iOnlineTime2sec;
+    s.clock().timeControllerTikTok();
+    EXPECT_EQ(s.clock().iOnlineTime2sec, before) << "no tick while not loaded";
     s.menu.engine().queueApp(AppEvent::FocusGained);
     s.menu.run(5);
     EXPECT_EQ(s.requests("/api/timezone/Asia/Tehran"), 4);

@@ -21,7 +21,8 @@ TEST(WorldTimeBody, ReadsDateAndTimeFromTheThirdPieceOfTheServicesAnswer) {
 
 TEST(WorldTimeBody, ReadsTheRealServicesLayoutWithUnpaddedPieces) {
     const std::string body =
-        R"({"abbreviation":"+0330","client_ip":"1.2.3.4","datetime":"2025-12-31T00:00:00.5+03:30","day_of_week":3})";
+        R"({"abbreviation":"+0330","client_ip":"1.2.3.4",)"
+        R"("datetime":"2025-12-31T00:00:00.5+03:30","day_of_week":3})";
     timeController::Reading r;
     ASSERT_TRUE(timeController::readWorldTime(body, r));
     EXPECT_EQ(r.iDate, (Three{2025, 12, 31}));
@@ -49,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadBody{"letters in the date", R"({"a":1,"b":2,"datetime":"2024-0x-07T21:05:09.123+03:30"})"},
         BadBody{"letters in the time", R"({"a":1,"b":2,"datetime":"2024-03-07T21:0z:09.123+03:30"})"},
         BadBody{"date without hyphens", R"({"a":1,"b":2,"datetime":"2024/03/07T21:05:09.123+03:30"})"},
-        BadBody{"datetime not third", R"({"datetime":"2024-03-07T21:05:09.1+03:30","a":1,"b":22222222222222222222})"},
+        BadBody{"datetime not third",
+                R"({"datetime":"2024-03-07T21:05:09.1+03:30","a":1,"b":22222222222222222222})"},
         BadBody{"not json at all", "<html>,<body>,<p>service unavailable right now, try later</p>"}),
     [](const auto& info) {
         std::string n = info.param.why;
