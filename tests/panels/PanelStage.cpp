@@ -70,4 +70,13 @@ bool PanelStage::granted(const std::string& item, int amount) const {
     return false;
 }
 
+std::vector<std::string> PanelStage::warnings() const {
+    std::vector<std::string> out;
+    for (auto& e : events("log")) {
+        const std::string line = e["line"].get<std::string>();
+        if (e["level"] != "info" && line.find("no coin grant for") == std::string::npos) out.push_back(line);
+    }
+    return out;
+}
+
 }  // namespace velun::test

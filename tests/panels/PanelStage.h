@@ -34,6 +34,9 @@ struct PanelStage {
     // The grant of `item` was made: the coins grew by `amount`, or the warning names the item.
     bool granted(const std::string& item, int amount) const;
 
+    // Warnings and errors in the log other than a missing grant: unbound handlers, bad data.
+    std::vector<std::string> warnings() const;
+
     MemoryProfileStore store;
     std::unique_ptr<HeadlessSession> session;
 

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "PanelStage.h"
+#include "menu/menuController.h"
 #include "freecoins/fcDaily.h"
 #include "platform/UiImage.h"
 #include "platform/UiText.h"
@@ -17,7 +18,8 @@ struct DailyStage : PanelStage {
     Object& card(int i) const { return daily().carts[i]->object(); }
     // Opens the panel and waits until every card has come in.
     void open() {
-        daily().fcDailyOn();
+        // As the free-coin button does: by the class's name, on whichever panel the scene holds.
+        ASSERT_TRUE(callSceneInstance(*session->engine, "fcDaily", "fcDailyOn"));
         seconds(1.6);
     }
     std::string faceText(int i) const { return card(i).child(1)->find("prize")->get<UiText>()->text; }
@@ -101,6 +103,7 @@ TEST(DailyCards, PaysWhenTheFaceShowsThenClosesAndRestoresTheMusic) {
     for (auto& child : s.daily().object().children()) EXPECT_FALSE(child->activeSelf()) << child->name;
     EXPECT_FLOAT_EQ(MusicManager::instance->fVolume, MusicManager::instance->fVolumeTarget);
     EXPECT_TRUE(s.granted(item, prize));  // paid once
+    EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
 }
 
 TEST(DailyCards, EveryPrizeComesUpAcrossRunsAndShowsOnItsCard) {

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "PanelStage.h"
+#include "menu/menuController.h"
 #include "freecoins/fcRoulette.h"
 #include "freecoins/fcRouletteTiker.h"
 #include "platform/UiText.h"
@@ -18,7 +19,8 @@ struct RouletteStage : PanelStage {
     Animator& wheelAnimator() const { return *wheel().get<Animator>(); }
     fcRouletteTiker& tiker() const { return *wheel().get<fcRouletteTiker>(); }
     void open() {
-        roulette().fcRouletteOn();
+        // As the free-coin button does: by the class's name, on whichever panel the scene holds.
+        ASSERT_TRUE(callSceneInstance(*session->engine, "fcRoulette", "fcRouletteOn"));
         seconds(1.2);
     }
     std::size_t ticks() const {
@@ -121,6 +123,7 @@ TEST(Roulette, ClosesByItselfAndOpensAgainWithoutSpinning) {
     for (auto& child : s.roulette().object().children()) EXPECT_FALSE(child->activeSelf()) << child->name;
     EXPECT_EQ(s.cues("fcRoulette in").size(), 2u);
     EXPECT_FLOAT_EQ(MusicManager::instance->fVolume, MusicManager::instance->fVolumeTarget);
+    EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
 
     s.open();
     EXPECT_FALSE(s.roulette().oneTimeSelected);
