@@ -102,7 +102,8 @@ void fcDaily::cartsOpening() {
     grantFreeCoins("fcDailyx" + std::to_string(iCoins));
     // The light stands behind whichever card was chosen.
     if (Animator* light = childLight.get())
-        if (Object* card = cart(iCarts)) light->object().localPosition = {card->localPosition.x, card->localPosition.y, 0};
+        if (Object* card = cart(iCarts))
+            light->object().localPosition = {card->localPosition.x, card->localPosition.y, 0};
     setAnim(childLight, true);
     startSequence(fcDailyAnimOff());
 }

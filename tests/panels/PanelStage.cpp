@@ -65,8 +65,9 @@ bool PanelStage::canGrant() const {
 
 bool PanelStage::granted(const std::string& item, int amount) const {
     if (canGrant()) return coins() == 60 + amount;
+    const std::string warning = "no coin grant for " + item + ":";
     for (auto& e : events("log"))
-        if (e["line"].get<std::string>().find("no coin grant for " + item + ":") != std::string::npos) return true;
+        if (e["line"].get<std::string>().find(warning) != std::string::npos) return true;
     return false;
 }
 
