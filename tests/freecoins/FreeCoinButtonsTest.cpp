@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "freecoins/fcButtons.h"
+#include "freecoins/fcDaily.h"
+#include "freecoins/fcRoulette.h"
 #include "freecoins/fcNotoficationer.h"
 #include "menu/menuController.h"
 #include "tests/freecoins/FreeCoinsStage.h"
@@ -121,7 +123,7 @@ TEST(Reminders, CreationAsksForThePermission) {
     EXPECT_TRUE(s.notes.hasPermission());
 }
 
-TEST(FreeCoinButtons, RouletteAndDailyStampAndRemindTheirOwnWay) {
+TEST(FreeCoinButtons, DailyCardsStampTheStartOfTheDayAndRemindAtTheNextOnlineMidnight) {
     MemoryProfileStore store;
     Ready s(store);
     const std::int64_t now = s.phoneNow();
@@ -129,18 +131,36 @@ TEST(FreeCoinButtons, RouletteAndDailyStampAndRemindTheirOwnWay) {
     s.menu.tap("ui/freeCoins/daily");
     EXPECT_EQ(store.getString("velun-freeCoinsTimedaily"), "00:00:01");
     EXPECT_EQ(store.getString("velun-freeCoinsDatedaily"), "2024-3-7");
-    s.menu.run(0.5);
-    s.menu.tap("ui/freeCoins/roulette");
     const auto notes = s.scheduled();
-    ASSERT_EQ(notes.size(), 2u);
+    ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0]["channel"], "channel_idDaily");
-    // At the next online midnight: about four hours after 20:00.
+    // About four hours after 20:00 online, whatever the phone's clock says.
     EXPECT_EQ(notes[0]["fireTime"], now + 86400 - online);
     EXPECT_NEAR(notes[0]["fireTime"].get<double>() - static_cast<double>(now), 4 * 3600, 5);
-    EXPECT_EQ(notes[1]["channel"], "channel_idRoulette");
-    EXPECT_NEAR(notes[1]["fireTime"].get<double>() - static_cast<double>(now), 21600, 1);
     EXPECT_NE(s.shownText("daily"), "");
-    EXPECT_NE(s.shownText("roulette"), "");
+    ASSERT_NE(fcDaily::instance, nullptr);
+    EXPECT_TRUE(fcDaily::instance->isOnOff) << "the daily cards opened";
+
+    s.menu.run(2);
+    s.menu.tap("ui/dailyCards/cart2");
+    ASSERT_TRUE(s.menu.stepUntil([&] { return store.getInt("velun-coins") != 60; }, 5)) << "the card paid";
+    const int prize = store.getInt("velun-coins") - 60;
+    EXPECT_TRUE(prize == 9 || prize == 30 || prize == 60) << prize;
+    EXPECT_EQ(s.menu.cues("userHappiness " + std::to_string(prize == 9 ? 1 : prize == 30 ? 2 : 3)), 1);
+}
+
+TEST(FreeCoinButtons, TheRouletteRemindsInSixHoursAndOpensTheWheel) {
+    MemoryProfileStore store;
+    Ready s(store);
+    const std::int64_t now = s.phoneNow();
+    s.menu.tap("ui/freeCoins/roulette");
+    const auto notes = s.scheduled();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0]["channel"], "channel_idRoulette");
+    EXPECT_EQ(notes[0]["fireTime"], now + 21600);
+    EXPECT_EQ(s.shownText("roulette"), s.menu.shaped("6:00:00"));
+    ASSERT_NE(fcRoulette::instance, nullptr);
+    EXPECT_TRUE(fcRoulette::instance->isOnOff) << "the wheel opened";
 }
 
 TEST(FreeCoinButtons, RatingPaysOnceAndOpensTheStoresCommentPage) {
