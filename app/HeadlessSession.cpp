@@ -12,6 +12,8 @@ HeadlessSession::HeadlessSession(MemoryProfileStore& p, std::uint64_t seed, cons
     std::string error;
     settings.loadFile(std::string(VELUN_SOURCE_DIR) + "/data/config/loopback.json", error);
     if (autoplay >= 0) settings.set("autoplay", autoplay);
+    // The phone's clock is virtual too, so that a session is the same every time.
+    settings.set("deviceClockStart", settings.getString("worldClockStart", "2026-12-23T12:00:00"));
     profile = std::make_unique<TracedProfileStore>(store, trace);
     profile->setString("velun-room", room);
     if (!profile->hasKey("velun-aiPossibility")) profile->setInt("velun-aiPossibility", 88);

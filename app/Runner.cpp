@@ -137,6 +137,9 @@ bool Runner::loadSettings() {
     }
     settings_.merge(overrides.all());
     if (o_.autoplay >= 0) settings_.set("autoplay", o_.autoplay);
+    // Headless, the phone's clock is virtual too, so that a run is the same every time.
+    if (o_.headless && !settings_.has("deviceClockStart"))
+        settings_.set("deviceClockStart", settings_.getString("worldClockStart", "2026-12-23T12:00:00"));
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "menu/menuPlayer.h"
 
+#include "freecoins/fcDaily.h"
+#include "freecoins/fcRoulette.h"
 #include "menu/ShopRules.h"
 #include "menu/animClouds.h"
 #include "menu/keyboard.h"
@@ -141,6 +143,8 @@ bool menuPlayer::touchAllowed() const {
     if (Object* k = gKeyboard.get(); k && k->activeSelf()) return false;
     if (animClouds::instance && animClouds::instance->isOnOff) return false;
     if (tController::instance && tController::instance->isOnOff) return false;
+    if (fcDaily::instance && fcDaily::instance->isOnOff) return false;
+    if (fcRoulette::instance && fcRoulette::instance->isOnOff) return false;
     return true;
 }
 

@@ -23,6 +23,8 @@ struct MenuSession {
         session.engine->services().http = &http;
         session.engine->services().intents = &intents;
     }
+    // The engine goes first: a request still running at the end must find the client alive.
+    ~MenuSession() { session.engine.reset(); }
 
     Engine& engine() { return *session.engine; }
     double now() { return session.engine->time(); }
