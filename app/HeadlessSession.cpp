@@ -53,6 +53,24 @@ HeadlessSession::~HeadlessSession() {
     log::setObserver(nullptr);
 }
 
+std::vector<Json> HeadlessSession::traceEvents(const std::string& ev, std::size_t from) const {
+    std::vector<Json> out;
+    std::istringstream in(traceOut.str());
+    std::string line;
+    for (std::size_t n = 0; std::getline(in, line); ++n) {
+        if (n < from) continue;
+        Json e = Json::parse(line);
+        if (ev.empty() || e["ev"] == ev) out.push_back(std::move(e));
+    }
+    return out;
+}
+
+Object& HeadlessSession::object(const std::string& path) const {
+    Object* o = engine->find(path);
+    if (!o) throw std::runtime_error("no object at " + path);
+    return *o;
+}
+
 bool HeadlessSession::stepUntil(const std::function<bool()>& pred, double maxSeconds) {
     const double end = engine->time() + maxSeconds;
     while (!pred()) {

@@ -34,6 +34,10 @@ public:
     // The run quit, or the first scene made way for another.
     bool finished() const { return lifecycle.quitRequested() || engine->sceneName() != firstScene_; }
     std::string traceText() const { return traceOut.str(); }
+    // The trace's events of one kind ("" for all), from its line `from` on.
+    std::vector<Json> traceEvents(const std::string& ev = "", std::size_t from = 0) const;
+    // The object at a path from the roots; throws when there is none, as a test wants.
+    Object& object(const std::string& path) const;
 
     std::ostringstream traceOut;
     Trace trace;

@@ -33,22 +33,10 @@ void PanelStage::pointer(const Object& o, PointerEvent::Type type) {
 void PanelStage::press(const Object& o) { pointer(o, PointerEvent::Type::Down); }
 void PanelStage::release(const Object& o) { pointer(o, PointerEvent::Type::Up); }
 
-Object& PanelStage::find(const std::string& path) const {
-    Object* o = session->engine->find(path);
-    if (!o) throw std::runtime_error("no object at " + path);
-    return *o;
-}
+Object& PanelStage::find(const std::string& path) const { return session->object(path); }
 
 std::vector<Json> PanelStage::events(const std::string& ev, std::size_t from) const {
-    std::vector<Json> out;
-    std::istringstream in(session->traceText());
-    std::string line;
-    for (std::size_t n = 0; std::getline(in, line); ++n) {
-        if (n < from) continue;
-        Json e = Json::parse(line);
-        if (ev.empty() || e["ev"] == ev) out.push_back(std::move(e));
-    }
-    return out;
+    return session->traceEvents(ev, from);
 }
 
 std::vector<Json> PanelStage::cues(const std::string& name, std::size_t from) const {

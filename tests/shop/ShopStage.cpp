@@ -81,22 +81,10 @@ void ShopStage::type(const std::string& character) {
     throw std::runtime_error("no key types '" + character + "' on the page on show");
 }
 
-Object& ShopStage::find(const std::string& path) const {
-    Object* o = session->engine->find(path);
-    if (!o) throw std::runtime_error("no object at " + path);
-    return *o;
-}
+Object& ShopStage::find(const std::string& path) const { return session->object(path); }
 
 std::vector<Json> ShopStage::events(const std::string& ev, std::size_t from) const {
-    std::vector<Json> out;
-    std::istringstream in(session->traceText());
-    std::string line;
-    for (std::size_t n = 0; std::getline(in, line); ++n) {
-        if (n < from) continue;
-        Json e = Json::parse(line);
-        if (ev.empty() || e["ev"] == ev) out.push_back(std::move(e));
-    }
-    return out;
+    return session->traceEvents(ev, from);
 }
 
 }  // namespace velun::test
