@@ -92,7 +92,6 @@ private:
     Trace trace_;
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<Lifecycle> lifecycle_;
-    HeadlessLifecycle* headlessLifecycle_ = nullptr;
     std::unique_ptr<ProfileStore> store_;
     std::unique_ptr<TracedProfileStore> profile_;
     std::unique_ptr<Http> http_;
@@ -171,9 +170,7 @@ bool Runner::setUp() {
     ScreenSize size;
     parseWindowSize(o_.window, size);
     if (o_.headless) {
-        auto lc = std::make_unique<HeadlessLifecycle>(size);
-        headlessLifecycle_ = lc.get();
-        lifecycle_ = std::move(lc);
+        lifecycle_ = std::make_unique<HeadlessLifecycle>(size);
     } else {
         SdlWindowOptions wo;
         wo.size = size;

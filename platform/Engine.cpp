@@ -587,6 +587,33 @@ void Engine::step(double dt) {
     switchScene();
 }
 
+namespace {
+
+DrawItem spriteItem(const Mat4& m, Color color, const std::string& sprite, Vec2 size) {
+    DrawItem item;
+    item.kind = DrawKind::Sprite;
+    item.transform = m;
+    item.color = color;
+    item.sprite = sprite;
+    item.width = size.x;
+    item.height = size.y;
+    return item;
+}
+
+DrawItem textItem(const Mat4& m, Color color, const std::string& text, float fontSize, TextAlign align, bool bold) {
+    DrawItem item;
+    item.kind = DrawKind::Text;
+    item.transform = m;
+    item.color = color;
+    item.text = text;
+    item.fontSize = fontSize;
+    item.align = align;
+    item.bold = bold;
+    return item;
+}
+
+}  // namespace
+
 DrawFrame Engine::drawFrame() const {
     DrawFrame f;
     const ViewMapping v = view();
@@ -599,26 +626,11 @@ DrawFrame Engine::drawFrame() const {
         for (auto& c : o.components()) {
             if (!c->enabled()) continue;
             if (auto* s = dynamic_cast<SpriteRenderer*>(c.get())) {
-                DrawItem item;
-                item.kind = DrawKind::Sprite;
-                item.transform = m;
-                item.z = m.translation().z + s->sortOffset;
-                item.color = s->color;
-                item.sprite = s->sprite;
-                item.width = s->size.x;
-                item.height = s->size.y;
-                f.world.push_back(std::move(item));
+                f.world.push_back(spriteItem(m, s->color, s->sprite, s->size));
+                f.world.back().z = m.translation().z + s->sortOffset;
             } else if (auto* t = dynamic_cast<WorldText*>(c.get()); t && !t->text.empty()) {
-                DrawItem item;
-                item.kind = DrawKind::Text;
-                item.transform = m;
-                item.z = m.translation().z + t->sortOffset;
-                item.color = t->color;
-                item.text = t->text;
-                item.fontSize = t->fontSize;
-                item.align = t->align;
-                item.bold = t->bold;
-                f.world.push_back(std::move(item));
+                f.world.push_back(textItem(m, t->color, t->text, t->fontSize, t->align, t->bold));
+                f.world.back().z = m.translation().z + t->sortOffset;
             }
         }
         for (auto& ch : o.children()) world(*ch, m);
@@ -630,26 +642,11 @@ DrawFrame Engine::drawFrame() const {
         for (auto& c : o.components()) {
             if (!c->enabled()) continue;
             if (auto* img = dynamic_cast<UiImage*>(c.get()); img && !img->sprite.empty()) {
-                DrawItem item;
-                item.kind = DrawKind::Sprite;
-                item.transform = m;
-                item.color = img->color;
-                item.sprite = img->sprite;
-                item.width = img->size.x;
-                item.height = img->size.y;
-                item.fillMode = img->fillMode;
-                item.fill = img->fill;
-                f.canvas.push_back(std::move(item));
+                f.canvas.push_back(spriteItem(m, img->color, img->sprite, img->size));
+                f.canvas.back().fillMode = img->fillMode;
+                f.canvas.back().fill = img->fill;
             } else if (auto* t = dynamic_cast<UiText*>(c.get()); t && !t->text.empty()) {
-                DrawItem item;
-                item.kind = DrawKind::Text;
-                item.transform = m;
-                item.color = t->color;
-                item.text = t->text;
-                item.fontSize = t->fontSize;
-                item.align = t->align;
-                item.bold = t->bold;
-                f.canvas.push_back(std::move(item));
+                f.canvas.push_back(textItem(m, t->color, t->text, t->fontSize, t->align, t->bold));
             }
         }
     });
