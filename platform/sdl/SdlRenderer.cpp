@@ -81,7 +81,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string spritesDirectory, F
       sprites_(renderer, std::move(spritesDirectory), std::move(spriteCacheDirectory)),
       texts_(renderer, fonts) {
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) skipHidden_ = false;
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) skipHidden_ = clipOnCpu_ = false;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -287,8 +287,26 @@ std::vector<SDL_Rect> SdlRenderer::changedRegions() {
     } else {
         for (size_t i = 0; i < pieces_.size(); ++i) {
             if (pieces_[i].signature == keptPieces_[i].signature) continue;
-            addRegion(regions, keptPieces_[i].bounds);
-            addRegion(regions, pieces_[i].bounds);
+            for (const SDL_Rect& changed : {keptPieces_[i].bounds, pieces_[i].bounds}) {
+                // What an opaque piece above, the same in both frames, hides there looks the same.
+                SDL_Rect hidden{};
+                for (size_t j = i + 1; j < pieces_.size(); ++j) {
+                    SDL_Rect inside;
+                    if (pieces_[j].opaque.w > 0 && pieces_[j].signature == keptPieces_[j].signature &&
+                        SDL_IntersectRect(&changed, &pieces_[j].opaque, &inside) && area(inside) > area(hidden))
+                        hidden = inside;
+                }
+                if (area(hidden) < 1024) {
+                    addRegion(regions, changed);
+                    continue;
+                }
+                const int right = changed.x + changed.w, bottom = changed.y + changed.h;
+                const int hRight = hidden.x + hidden.w, hBottom = hidden.y + hidden.h;
+                addRegion(regions, {changed.x, changed.y, changed.w, hidden.y - changed.y});
+                addRegion(regions, {changed.x, hBottom, changed.w, bottom - hBottom});
+                addRegion(regions, {changed.x, hidden.y, hidden.x - changed.x, hidden.h});
+                addRegion(regions, {hRight, hidden.y, right - hRight, hidden.h});
+            }
         }
         long long changed = 0;
         for (SDL_Rect& r : regions) {
@@ -308,15 +326,127 @@ std::vector<SDL_Rect> SdlRenderer::changedRegions() {
     return regions;
 }
 
+// Rectangles covering the same pixels as these, none overlapping another.
+std::vector<SDL_Rect> SdlRenderer::disjoint(const std::vector<SDL_Rect>& regions) {
+    std::vector<SDL_Rect> out;
+    for (const SDL_Rect& r : regions) {
+        std::vector<SDL_Rect> parts{r};
+        for (const SDL_Rect& taken : out) {
+            std::vector<SDL_Rect> left;
+            for (const SDL_Rect& p : parts) {
+                SDL_Rect both;
+                if (!SDL_IntersectRect(&p, &taken, &both)) {
+                    left.push_back(p);
+                    continue;
+                }
+                const int right = p.x + p.w, bottom = p.y + p.h, bRight = both.x + both.w, bBottom = both.y + both.h;
+                for (const SDL_Rect& q : {SDL_Rect{p.x, p.y, p.w, both.y - p.y}, SDL_Rect{p.x, bBottom, p.w, bottom - bBottom},
+                                          SDL_Rect{p.x, both.y, both.x - p.x, both.h},
+                                          SDL_Rect{bRight, both.y, right - bRight, both.h}})
+                    if (q.w > 0 && q.h > 0) left.push_back(q);
+            }
+            parts = std::move(left);
+        }
+        out.insert(out.end(), parts.begin(), parts.end());
+    }
+    return out;
+}
+
 void SdlRenderer::drawRegions(const std::vector<SDL_Rect>& regions) {
-    for (const SDL_Rect& r : regions) drawRegion(r, 0, 0);
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    leaves_.clear();
+    for (const SDL_Rect& r : clipOnCpu_ ? disjoint(regions) : regions) addLeaves(r, 0, 0);
+    if (!clipOnCpu_) {
+        for (const Leaf& leaf : leaves_) {
+            SDL_RenderSetClipRect(renderer_, &leaf.rect);
+            if (leaf.from == 0) {
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
+                SDL_RenderFillRect(renderer_, &leaf.rect);
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            }
+            for (size_t k = leaf.from; k < pieces_.size(); ++k) {
+                const Piece& p = pieces_[k];
+                if (!SDL_HasIntersection(&leaf.rect, &p.bounds)) continue;
+                SDL_RenderGeometry(renderer_, p.texture, vertices_.data() + p.firstVertex, p.vertexCount,
+                                   indices_.data() + p.firstIndex, p.indexCount);
+            }
+        }
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    // The places do not overlap, so each piece can be drawn in all of them at once, cut to them
+    // here: with no clip to change between them, pieces sharing a texture go out as one batch.
+    std::vector<SDL_Rect> fills;
+    for (const Leaf& leaf : leaves_)
+        if (leaf.from == 0) fills.push_back(leaf.rect);
+    if (!fills.empty()) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
+        SDL_RenderFillRects(renderer_, fills.data(), static_cast<int>(fills.size()));
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+    for (size_t k = 0; k < pieces_.size(); ++k) {
+        const Piece& p = pieces_[k];
+        clipped_.clear();
+        for (const Leaf& leaf : leaves_) {
+            SDL_Rect inside;
+            if (leaf.from > k || !SDL_IntersectRect(&leaf.rect, &p.bounds, &inside)) continue;
+            const bool whole = SDL_RectEquals(&inside, &p.bounds);
+            for (int i = 0; i + 2 < p.indexCount; i += 3) {
+                const int* t = indices_.data() + p.firstIndex + i;
+                const SDL_Vertex* v = vertices_.data() + p.firstVertex;
+                if (whole) {
+                    clipped_.insert(clipped_.end(), {v[t[0]], v[t[1]], v[t[2]]});
+                    continue;
+                }
+                clipTriangle(v[t[0]], v[t[1]], v[t[2]], leaf.rect);
+            }
+        }
+        if (!clipped_.empty())
+            SDL_RenderGeometry(renderer_, p.texture, clipped_.data(), static_cast<int>(clipped_.size()), nullptr, 0);
+    }
+}
+
+// The triangle's part inside r, as a fan, onto clipped_. Colour and texture place vary linearly
+// along each edge, as the rasteriser interpolates them, so the cut pieces draw as the whole would.
+void SdlRenderer::clipTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Rect& r) {
+    const auto lerp = [](const SDL_Vertex& p, const SDL_Vertex& q, float t) {
+        const auto mix = [t](Uint8 x, Uint8 y) { return static_cast<Uint8>(std::lround(x + (y - x) * t)); };
+        return SDL_Vertex{{p.position.x + (q.position.x - p.position.x) * t, p.position.y + (q.position.y - p.position.y) * t},
+                          {mix(p.color.r, q.color.r), mix(p.color.g, q.color.g), mix(p.color.b, q.color.b),
+                           mix(p.color.a, q.color.a)},
+                          {p.tex_coord.x + (q.tex_coord.x - p.tex_coord.x) * t,
+                           p.tex_coord.y + (q.tex_coord.y - p.tex_coord.y) * t}};
+    };
+    SDL_Vertex bufferA[9] = {a, b, c}, bufferB[9];
+    SDL_Vertex *in = bufferA, *out = bufferB;
+    int n = 3;
+    const float edges[4] = {static_cast<float>(r.x), static_cast<float>(r.x + r.w), static_cast<float>(r.y),
+                            static_cast<float>(r.y + r.h)};
+    for (int e = 0; e < 4 && n > 0; ++e) {
+        // Signed distance inside the edge: x - left, right - x, y - top, bottom - y.
+        const auto inside = [&](const SDL_Vertex& v) {
+            const float at = e < 2 ? v.position.x : v.position.y;
+            return e % 2 == 0 ? at - edges[e] : edges[e] - at;
+        };
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const SDL_Vertex& p = in[i];
+            const SDL_Vertex& q = in[(i + 1) % n];
+            const float dp = inside(p), dq = inside(q);
+            if (dp >= 0) out[m++] = p;
+            if ((dp >= 0) != (dq >= 0)) out[m++] = lerp(p, q, dp / (dp - dq));
+        }
+        std::swap(in, out);
+        n = m;
+    }
+    for (int i = 1; i + 1 < n; ++i) clipped_.insert(clipped_.end(), {in[0], in[i], in[i + 1]});
 }
 
 // The pieces from `from` on within r; the background first when from is 0. Where an opaque piece
 // hides a good part of r, what lies under it there is skipped: that part is drawn from the piece on,
 // the rest of r as before.
-void SdlRenderer::drawRegion(const SDL_Rect& r, size_t from, int depth) {
+void SdlRenderer::addLeaves(const SDL_Rect& r, size_t from, int depth) {
     if (r.w <= 0 || r.h <= 0) return;
     size_t best = 0;
     SDL_Rect hidden{};
@@ -332,28 +462,16 @@ void SdlRenderer::drawRegion(const SDL_Rect& r, size_t from, int depth) {
         }
     }
     if (saved == 0) {
-        SDL_RenderSetClipRect(renderer_, &r);
-        if (from == 0) {
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
-            SDL_RenderFillRect(renderer_, &r);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        }
-        for (size_t k = from; k < pieces_.size(); ++k) {
-            const Piece& p = pieces_[k];
-            if (!SDL_HasIntersection(&r, &p.bounds)) continue;
-            SDL_RenderGeometry(renderer_, p.texture, vertices_.data() + p.firstVertex, p.vertexCount,
-                               indices_.data() + p.firstIndex, p.indexCount);
-        }
+        leaves_.push_back({r, from});
         return;
     }
-    drawRegion(hidden, best, depth + 1);
+    addLeaves(hidden, best, depth + 1);
     // The rest of r: the rows above and below the hidden part, then its sides.
     const int right = r.x + r.w, bottom = r.y + r.h, hRight = hidden.x + hidden.w, hBottom = hidden.y + hidden.h;
-    drawRegion({r.x, r.y, r.w, hidden.y - r.y}, from, depth + 1);
-    drawRegion({r.x, hBottom, r.w, bottom - hBottom}, from, depth + 1);
-    drawRegion({r.x, hidden.y, hidden.x - r.x, hidden.h}, from, depth + 1);
-    drawRegion({hRight, hidden.y, right - hRight, hidden.h}, from, depth + 1);
+    addLeaves({r.x, r.y, r.w, hidden.y - r.y}, from, depth + 1);
+    addLeaves({r.x, hBottom, r.w, bottom - hBottom}, from, depth + 1);
+    addLeaves({r.x, hidden.y, hidden.x - r.x, hidden.h}, from, depth + 1);
+    addLeaves({hRight, hidden.y, right - hRight, hidden.h}, from, depth + 1);
 }
 
 std::vector<Uint32> SdlRenderer::readRect(const SDL_Rect& r) {
@@ -496,6 +614,7 @@ void SdlRenderer::drawSprite(const DrawItem& item, const Affine& s) {
             color = {255, 255, 255, color.a};
             image.u0 = image.v0 = 0;
             image.u1 = image.v1 = 1;
+            image.uv = {0, 0, 1, 1};
         } else {
             const float smallest = 8;  // the smallest raster: tiny sprites are not oversized
             stats_.largestOversize = std::max(
@@ -616,7 +735,8 @@ void SdlRenderer::addPolygon(const Affine& s, std::vector<UvPoint> polygon, floa
     const float du = image.u1 - image.u0, dv = image.v1 - image.v0;
     for (const UvPoint& p : polygon)
         addVertex(s, -width / 2 + p.u * width, height / 2 - p.v * height,
-                  std::clamp((p.u - image.u0) / du, 0.0f, 1.0f), std::clamp((p.v - image.v0) / dv, 0.0f, 1.0f), color);
+                  image.uv.x + std::clamp((p.u - image.u0) / du, 0.0f, 1.0f) * image.uv.w,
+                  image.uv.y + std::clamp((p.v - image.v0) / dv, 0.0f, 1.0f) * image.uv.h, color);
     for (int k = 1; k + 1 < static_cast<int>(polygon.size()); ++k)
         for (int v : {0, k, k + 1}) indices_.push_back(first + v);
 }

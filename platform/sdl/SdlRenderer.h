@@ -37,6 +37,10 @@ public:
     // there. Off by default on the software renderer, which copies a quad cut by a clip with rounding
     // of its own.
     void skipWhatOpaquePiecesHide(bool on) { skipHidden_ = on; }
+    // Whether changed places are cut out of the pieces here rather than by the renderer's clip, so
+    // that pieces sharing a texture go out as one batch. Off by default on the software renderer,
+    // which batches nothing and rasterises a cut quad with rounding of its own.
+    void clipOnCpu(bool on) { clipOnCpu_ = on; }
     bool drawsOnScreen() const { return onScreen_; }
     // The kept picture is lost (the window was resized or uncovered, the driver dropped its textures).
     void forgetKeptFrame() { keptValid_ = false; }
@@ -115,7 +119,9 @@ private:
     void noteHidden(const DrawItem& item, const Affine& toScreen);
     std::vector<SDL_Rect> changedRegions();
     void drawRegions(const std::vector<SDL_Rect>& regions);
-    void drawRegion(const SDL_Rect& r, size_t from, int depth);
+    static std::vector<SDL_Rect> disjoint(const std::vector<SDL_Rect>& regions);
+    void addLeaves(const SDL_Rect& r, size_t from, int depth);
+    void clipTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Rect& r);
     std::vector<Uint32> readRect(const SDL_Rect& r);
 
     SDL_Renderer* renderer_;
@@ -129,6 +135,13 @@ private:
     std::vector<Request> hidden_;
     std::vector<std::vector<std::pair<int, int>>> coverage_;
     std::vector<std::pair<int, int>> spans_;
+    // A changed place, drawn from this piece on (0: from the background).
+    struct Leaf {
+        SDL_Rect rect;
+        size_t from;
+    };
+    std::vector<Leaf> leaves_;
+    std::vector<SDL_Vertex> clipped_;
     size_t pieceVertex_ = 0, pieceIndex_ = 0;
     float screenWidth_ = 0, screenHeight_ = 0;
     SDL_Color background_{};
@@ -136,7 +149,7 @@ private:
     int keptWidth_ = 0, keptHeight_ = 0;
     bool keptValid_ = false;
     SDL_Color keptBackground_{};
-    bool onScreen_ = false, probeFailed_ = false, firstFrame_ = true, skipHidden_ = true;
+    bool onScreen_ = false, probeFailed_ = false, firstFrame_ = true, skipHidden_ = true, clipOnCpu_ = true;
     int probesPassed_ = 0;
     SDL_Rect probeRect_{};
     std::vector<Uint32> probeExpected_;

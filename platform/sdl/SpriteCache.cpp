@@ -23,6 +23,8 @@ constexpr uint64_t sweepEvery = 60;
 constexpr int32_t rasterMagic = 0x56525331;  // "VRS1"
 // Smaller rasters are quicker made than read.
 constexpr int smallestKept = 64 * 64;
+// Neighbouring texels of a picture without edges differ by at most this, in any channel.
+constexpr int smoothStep = 3;
 
 // Stems come from scene data: keep them inside the sprite folder.
 bool safeStem(const std::string& stem) {
@@ -72,7 +74,7 @@ float pixelLength(const std::string& value) {
 }  // namespace
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::string directory, std::string cacheDirectory)
-    : renderer_(renderer), directory_(std::move(directory)), cacheDirectory_(std::move(cacheDirectory)) {}
+    : renderer_(renderer), atlas_(renderer), directory_(std::move(directory)), cacheDirectory_(std::move(cacheDirectory)) {}
 
 std::string SpriteCache::defaultCacheDirectory() {
     if (const char* c = std::getenv("VELUN_CACHE"); c && *c) return std::string(c) + "/sprites";
@@ -123,8 +125,7 @@ void SpriteCache::store(const std::string& path, const Raster& r) const {
 
 SpriteCache::~SpriteCache() {
     for (auto& [stem, sprite] : sprites_)
-        for (auto& [size, t] : sprite.sizes)
-            if (t.image.texture) SDL_DestroyTexture(t.image.texture);
+        for (auto& [size, t] : sprite.sizes) release(t);
     if (placeholder_) SDL_DestroyTexture(placeholder_);
 }
 
@@ -203,6 +204,22 @@ bool SpriteCache::read(const std::string& stem, Sprite& sprite) {
     return true;
 }
 
+bool SpriteCache::smooth(const std::vector<Uint32>& pixels, int w, int h) {
+    const auto premultiplied = [](Uint32 p, int shift) {
+        const Uint32 a = p >> 24;
+        return shift == 24 ? static_cast<int>(a) : static_cast<int>(((p >> shift) & 0xFF) * a / 255);
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Uint32 p = pixels[static_cast<size_t>(y) * w + x];
+            for (const Uint32 q : {x + 1 < w ? pixels[static_cast<size_t>(y) * w + x + 1] : p,
+                                   y + 1 < h ? pixels[static_cast<size_t>(y + 1) * w + x] : p})
+                for (int shift : {0, 8, 16, 24})
+                    if (std::abs(premultiplied(p, shift) - premultiplied(q, shift)) > smoothStep) return false;
+        }
+    return true;
+}
+
 bool SpriteCache::rasterise(const std::string& stem, Sprite& sprite, int width, int height, Texture& made) {
     made.lastFrame = frame_;
     Image& out = made.image;
@@ -252,15 +269,24 @@ bool SpriteCache::rasterise(const std::string& stem, Sprite& sprite, int width, 
         return true;
     }
     const int w = r.width, h = r.height;
-    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (!texture) {
-        sprite.missing = true;
-        log::warn("sprites: cannot draw " + stem + ": " + SDL_GetError());
-        return false;
+    const bool soft = smooth(r.pixels, w, h);
+    if (!soft) made.slot = atlas_.add(r.pixels.data(), w, h);
+    SDL_Texture* texture = made.slot.texture;
+    if (texture) {
+        out.uv = made.slot.uv;
+    } else {
+        texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!texture) {
+            sprite.missing = true;
+            log::warn("sprites: cannot draw " + stem + ": " + SDL_GetError());
+            return false;
+        }
+        SDL_UpdateTexture(texture, nullptr, r.pixels.data(), w * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        // Filtering a picture without edges changes no pixel by more than a step: the nearest
+        // texel is as good and much cheaper to read on a software renderer.
+        SDL_SetTextureScaleMode(texture, soft ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
-    SDL_UpdateTexture(texture, nullptr, r.pixels.data(), w * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     // The longest opaque run of each row, then of each pair of rows.
     std::vector<std::pair<int, int>> runs(h);
     bool anyOpaque = false;
@@ -311,12 +337,22 @@ size_t SpriteCache::textureCount() const {
     return n;
 }
 
+// The atlas counts whole, empty room included.
 size_t SpriteCache::bytes() const {
-    size_t n = 0;
+    size_t n = atlas_.bytes();
     for (const auto& [stem, sprite] : sprites_)
         for (const auto& [size, t] : sprite.sizes)
-            if (t.image.texture) n += static_cast<size_t>(t.image.width) * t.image.height * 4;
+            if (t.image.texture && !t.slot.texture) n += static_cast<size_t>(t.image.width) * t.image.height * 4;
     return n;
+}
+
+void SpriteCache::release(Texture& t) {
+    if (t.slot.texture)
+        atlas_.remove(t.slot);
+    else if (t.image.texture)
+        SDL_DestroyTexture(t.image.texture);
+    t.slot = {};
+    t.image.texture = nullptr;
 }
 
 void SpriteCache::endFrame() {
@@ -328,7 +364,7 @@ void SpriteCache::endFrame() {
         for (auto it = sprite.sizes.begin(); it != sprite.sizes.end();) {
             const uint64_t last = it->second.lastFrame;
             if (last + keepFrames < frame_ || (last < latest && last + sweepEvery < frame_)) {
-                if (it->second.image.texture) SDL_DestroyTexture(it->second.image.texture);
+                release(it->second);
                 it = sprite.sizes.erase(it);
             } else {
                 ++it;

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sdl/TextureAtlas.h"
+
 namespace velun {
 
 // Sprite textures rasterised from directory/<stem>.svg at the size they are drawn, each axis on its
@@ -27,7 +29,8 @@ public:
     struct Image {
         SDL_Texture* texture = nullptr;  // null with !placeholder: nothing to draw
         bool placeholder = false;        // the sprite is missing or broken: a magenta stand-in
-        int width = 1, height = 1;       // texture pixels
+        int width = 1, height = 1;       // the picture's pixels
+        SDL_FRect uv{0, 0, 1, 1};        // where the picture lies on its texture (an atlas page or its own)
         // The part of the sprite the texture holds, in its unit square (u right, v down).
         float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
         // For each texture row r, the columns a..b (inclusive) opaque in rows r and r + 1 alike,
@@ -49,12 +52,16 @@ public:
     // The SVG text with its root stretched to width x height, keeping the picture's view box; the
     // text as it stands when it has no size to stretch.
     static std::string stretched(const std::string& svg, int width, int height);
+    // Whether no two neighbouring pixels differ by more than a few steps in any channel, colour
+    // weighted by alpha: a picture without edges (a soft glow).
+    static bool smooth(const std::vector<Uint32>& pixels, int w, int h);
     // Where rasters are kept between runs: beside the fonts, in $VELUN_CACHE/sprites or the user's cache.
     static std::string defaultCacheDirectory();
 
 private:
     struct Texture {
         Image image;
+        TextureAtlas::Slot slot;  // on a page of the atlas, or a texture of its own without
         uint64_t lastFrame = 0;
         std::vector<std::pair<int, int>> opaque;
     };
@@ -74,8 +81,10 @@ private:
     bool load(const std::string& path, Raster& raster) const;
     void store(const std::string& path, const Raster& raster) const;
     Image placeholder();
+    void release(Texture& t);
 
     SDL_Renderer* renderer_;
+    TextureAtlas atlas_;
     std::string directory_, cacheDirectory_;
     std::unordered_map<std::string, Sprite> sprites_;
     SDL_Texture* placeholder_ = nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -339,12 +340,19 @@ protected:
         t.drawer = std::make_unique<SdlRenderer>(t.renderer.get(), shots::fixtureSprites(), *fonts);
         return t;
     }
-    static int differingPixels(SDL_Surface* a, SDL_Surface* b) {
+    // Pixels of a and b whose colours differ by more than `tolerance` in some channel.
+    static int differingPixels(SDL_Surface* a, SDL_Surface* b, int tolerance = 0) {
         int n = 0;
         for (int y = 0; y < a->h; ++y) {
             const auto* p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a->pixels) + y * a->pitch);
             const auto* q = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b->pixels) + y * b->pitch);
-            for (int x = 0; x < a->w; ++x) n += (p[x] & 0xFFFFFF) != (q[x] & 0xFFFFFF);
+            for (int x = 0; x < a->w; ++x)
+                for (int shift : {0, 8, 16})
+                    if (std::abs(static_cast<int>((p[x] >> shift) & 0xFF) - static_cast<int>((q[x] >> shift) & 0xFF)) >
+                        tolerance) {
+                        ++n;
+                        break;
+                    }
         }
         return n;
     }
@@ -371,9 +379,11 @@ protected:
 // changes go straight onto it. A screen that forgets its picture on presenting keeps the texture.
 TEST_F(KeptFrameTest, RedrawingWhatChangedGivesTheWholeFramesPicture) {
     enum class Screen { NotAsked, Keeps, Forgets };
-    for (const Screen screenKind : {Screen::NotAsked, Screen::Keeps, Screen::Forgets}) {
+    for (const Screen screenKind : {Screen::NotAsked, Screen::Keeps, Screen::Forgets}) for (const bool cut : {false, true}) {
         SCOPED_TRACE(static_cast<int>(screenKind));
+        SCOPED_TRACE(cut ? "cut here" : "clipped");
         Target kept = make(), whole = make();
+        kept.drawer->clipOnCpu(cut);
         ASSERT_TRUE(kept.drawer->canKeepFrames());
         for (int n = 0; n < 10; ++n) {
             SCOPED_TRACE("frame " + std::to_string(n));
@@ -424,6 +434,50 @@ TEST_F(KeptFrameTest, APlaceHalfHiddenByAnOpaqueSpriteGivesTheWholeFramesPicture
         SDL_RenderFlush(kept.renderer.get());
         SDL_RenderFlush(whole.renderer.get());
         EXPECT_EQ(differingPixels(kept.surface.get(), whole.surface.get()), 0);
+        kept.drawer->afterPresent();
+    }
+}
+
+// On a GL renderer the changed places are cut out of the pieces, which then go out in batches; the
+// picture is the whole frame's all the same (to a step of rounding), with things turning, moving
+// under an opaque sprite's edges and fading beside it. Run under an X server (xvfb-run).
+TEST_F(KeptFrameTest, CutPlacesOnGlGiveTheWholeFramesPicture) {
+    if (!std::getenv("DISPLAY") || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display";
+    struct Window {
+        std::shared_ptr<SDL_Window> window;
+        std::shared_ptr<SDL_Renderer> renderer;
+        std::unique_ptr<SdlRenderer> drawer;
+        std::shared_ptr<SDL_Surface> shown;
+    };
+    const auto open = [&] {
+        Window w;
+        w.window.reset(SDL_CreateWindow("kept", 0, 0, screen.width, screen.height, SDL_WINDOW_HIDDEN), SDL_DestroyWindow);
+        if (w.window) w.renderer.reset(SDL_CreateRenderer(w.window.get(), -1, SDL_RENDERER_ACCELERATED), SDL_DestroyRenderer);
+        if (w.renderer) w.drawer = std::make_unique<SdlRenderer>(w.renderer.get(), shots::fixtureSprites(), *fonts);
+        w.shown.reset(SDL_CreateRGBSurfaceWithFormat(0, screen.width, screen.height, 32, SDL_PIXELFORMAT_ARGB8888),
+                      SDL_FreeSurface);
+        return w;
+    };
+    Window kept = open(), whole = open();
+    if (!kept.drawer || !whole.drawer) GTEST_SKIP() << "no GL renderer";
+    const auto read = [](Window& w) {
+        SDL_RenderReadPixels(w.renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, w.shown->pixels, w.shown->pitch);
+    };
+    for (int n = 0; n < 10; ++n) {
+        SCOPED_TRACE("frame " + std::to_string(n));
+        DrawFrame f = scene(n);
+        f.world.push_back(shots::sprite("square", {0.4f, -0.2f, 0}, {3.2f, 3.6f}, {0.3f, 0.3f, 0.9f, 1}, 1.5f));
+        f.world.push_back(shots::sprite("dot", {1.6f, 2.4f, 0}, {2, 2}, {0, 1, 0, 0.2f + 0.05f * n}, -1));
+        // Two bars that cross, changing places that overlap without either holding the other.
+        f.world.push_back(shots::sprite("square", {-1 + 0.1f * n, -3, 0}, {4.5f, 0.3f}, {1, 0, 0, 0.5f}, -2));
+        f.world.push_back(shots::sprite("square", {-1, -3 + 0.1f * n, 0}, {0.3f, 4.5f}, {0, 0, 1, 0.5f}, -2));
+        ASSERT_TRUE(kept.drawer->drawChanges(f));
+        whole.drawer->draw(f);
+        read(kept);
+        read(whole);
+        EXPECT_EQ(differingPixels(kept.shown.get(), whole.shown.get(), 2), 0);
+        SDL_RenderPresent(kept.renderer.get());
+        SDL_RenderPresent(whole.renderer.get());
         kept.drawer->afterPresent();
     }
 }

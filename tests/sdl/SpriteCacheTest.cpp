@@ -59,8 +59,7 @@ TEST_F(SpriteCacheTest, EachAxisIsRasterisedAtTheSizeItIsDrawn) {
     for (SDL_Point drawn : {SDL_Point{64, 80}, SDL_Point{448, 750}, SDL_Point{20, 300}, SDL_Point{300, 9}}) {
         SCOPED_TRACE(std::to_string(drawn.x) + "x" + std::to_string(drawn.y));
         const SpriteCache::Image image = cache->get("square", drawn.x, drawn.y);
-        const SDL_Point size = sizeOf(image.texture);
-        EXPECT_EQ(size.x, image.width);
+        const SDL_Point size{image.width, image.height};
         EXPECT_GE(size.x, drawn.x);
         EXPECT_GE(size.y, drawn.y);
         EXPECT_LE(static_cast<double>(size.x) * size.y, 2.0 * drawn.x * drawn.y);
@@ -77,13 +76,13 @@ TEST_F(SpriteCacheTest, TexturesHoldOnlyWhatShows) {
     EXPECT_NEAR(dot.v0, 0.2f, 0.02f);
     EXPECT_NEAR(dot.v1, 0.4f, 0.02f);
     EXPECT_NEAR(dot.width, 113 * 0.2 + 3, 2);  // the circle, its soft edge and the clear pixels
-    EXPECT_EQ(cache->bytes(), static_cast<size_t>(dot.width) * dot.height * 4);
+    EXPECT_EQ(cache->bytes(), 1024u * 1024 * 4);  // the atlas page it sits on, counted whole
     // Opaque rows: none at the clear edge, the middle one nearly the circle's width.
     ASSERT_NE(dot.opaque, nullptr);
     const auto [a, b] = (*dot.opaque)[dot.height / 2];
     EXPECT_GE(b - a, dot.width - 6);
     EXPECT_GT((*dot.opaque)[0].first, (*dot.opaque)[0].second);
-    EXPECT_EQ(cache->get("square", 64, 64).opaque->front(), (std::pair{0, sizeOf(cache->get("square", 64, 64).texture).x - 1}));
+    EXPECT_EQ(cache->get("square", 64, 64).opaque->front(), (std::pair{0, cache->get("square", 64, 64).width - 1}));
 }
 
 // Rasters kept on disk: read back by the next run, made anew when the file is damaged or the sprite
