@@ -12,7 +12,11 @@ TextureAtlas::~TextureAtlas() {
         if (p.texture) SDL_DestroyTexture(p.texture);
 }
 
-size_t TextureAtlas::bytes() const { return pages_.size() * static_cast<size_t>(pageSize_) * pageSize_ * 4; }
+size_t TextureAtlas::bytes() const { return pageCount() * static_cast<size_t>(pageSize_) * pageSize_ * 4; }
+
+size_t TextureAtlas::pageCount() const {
+    return static_cast<size_t>(std::count_if(pages_.begin(), pages_.end(), [](const Page& p) { return p.texture; }));
+}
 
 // Shelves of rows: a picture goes on the lowest shelf tall enough that wastes little height, at
 // the first free place wide enough; otherwise on a new shelf above the others.
@@ -54,18 +58,21 @@ TextureAtlas::Slot TextureAtlas::add(const Uint32* pixels, int w, int h) {
     const int gw = w + 2, gh = h + 2;
     int page = -1, shelf = -1, x = 0;
     for (size_t p = 0; p < pages_.size() && page < 0; ++p)
-        if (place(pages_[p], gw, gh, shelf, x)) page = static_cast<int>(p);
+        if (pages_[p].texture && place(pages_[p], gw, gh, shelf, x)) page = static_cast<int>(p);
     if (page < 0) {
-        if (static_cast<int>(pages_.size()) >= mostPages_) return slot;
+        size_t p = 0;
+        while (p < pages_.size() && pages_[p].texture) ++p;  // a page given back, or a new one
+        if (p == pages_.size() && static_cast<int>(pages_.size()) >= mostPages_) return slot;
         Page fresh;
         fresh.texture =
             SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pageSize_, pageSize_);
         if (!fresh.texture) return slot;
         SDL_SetTextureBlendMode(fresh.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(fresh.texture, SDL_ScaleModeLinear);
-        pages_.push_back(std::move(fresh));
-        page = static_cast<int>(pages_.size()) - 1;
-        if (!place(pages_.back(), gw, gh, shelf, x)) return slot;
+        if (p == pages_.size()) pages_.emplace_back();
+        pages_[p] = std::move(fresh);
+        page = static_cast<int>(p);
+        if (!place(pages_[p], gw, gh, shelf, x)) return slot;
     }
     Page& pg = pages_[static_cast<size_t>(page)];
     const int y = pg.shelves[static_cast<size_t>(shelf)].y;
@@ -98,10 +105,9 @@ void TextureAtlas::remove(const Slot& slot) {
     Page& pg = pages_[static_cast<size_t>(slot.page)];
     if (slot.shelf < 0 || slot.shelf >= static_cast<int>(pg.shelves.size())) return;
     if (slot.texture) --pg.live;
-    if (pg.live <= 0) {  // nothing left on the page: it starts afresh
-        pg.live = 0;
-        pg.shelves.clear();
-        pg.top = 0;
+    if (pg.live <= 0) {  // nothing left on the page: its memory goes, and it starts afresh when needed
+        if (pg.texture) SDL_DestroyTexture(pg.texture);
+        pg = Page{};
         return;
     }
     std::vector<Span>& free = pg.shelves[static_cast<size_t>(slot.shelf)].free;

@@ -32,7 +32,7 @@ public:
     // The pictures larger than this on either side are better kept alone.
     int largestSide() const { return pageSize_ / 2 - 2; }
     size_t bytes() const;
-    size_t pageCount() const { return pages_.size(); }
+    size_t pageCount() const;
 
 private:
     struct Span {

@@ -82,9 +82,11 @@ TEST_F(TextureAtlasTest, RoomIsLimitedAndGivenBack) {
     ASSERT_NE(again.texture, nullptr);
     EXPECT_EQ(again.uv.x, slots[1].uv.x);
     EXPECT_EQ(again.uv.y, slots[1].uv.y);
-    for (const auto& s : slots) atlas.remove(s);
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (i != 1) atlas.remove(slots[i]);
     atlas.remove(again);
-    EXPECT_NE(atlas.add(picture(30, 30, 3).data(), 30, 30).texture, nullptr);  // an emptied page starts afresh
+    EXPECT_EQ(atlas.bytes(), 0u);  // an emptied page gives its memory back
+    EXPECT_NE(atlas.add(picture(30, 30, 3).data(), 30, 30).texture, nullptr);  // and starts afresh
     EXPECT_EQ(atlas.bytes(), 64u * 64 * 4);
 }
 
