@@ -226,6 +226,8 @@ void SdlRenderer::prepare(const DrawFrame& frame) {
     indices_.clear();
     pieces_.clear();
     hidden_.clear();
+    std::swap(opaqueSeen_, opaqueNow_);
+    opaqueNow_.clear();
     pieceVertex_ = pieceIndex_ = 0;
 
     order_.resize(frame.world.size());
@@ -646,7 +648,14 @@ void SdlRenderer::drawSprite(const DrawItem& item, const Affine& s) {
     }
     const size_t before = pieces_.size();
     endPiece(image.texture);
-    if (pieces_.size() > before && upright(item, s)) pieces_.back().opaque = opaqueRect(item, s, image, pieces_.back().bounds);
+    if (pieces_.size() > before && upright(item, s)) {
+        // A piece drawn as in the last frame has the opaque part it had then.
+        Piece& p = pieces_.back();
+        const uint64_t key = p.signature ^ (static_cast<uint64_t>(screenWidth_) << 32 | static_cast<uint64_t>(screenHeight_));
+        const auto seen = opaqueSeen_.find(key);
+        p.opaque = seen != opaqueSeen_.end() ? seen->second : opaqueRect(item, s, image, p.bounds);
+        opaqueNow_[key] = p.opaque;
+    }
 }
 
 void SdlRenderer::drawText(const DrawItem& item, const Affine& s) {

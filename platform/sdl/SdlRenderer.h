@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/DrawList.h"
@@ -142,6 +143,7 @@ private:
     };
     std::vector<Leaf> leaves_;
     std::vector<SDL_Vertex> clipped_;
+    std::unordered_map<uint64_t, SDL_Rect> opaqueSeen_, opaqueNow_;  // by piece and screen size
     size_t pieceVertex_ = 0, pieceIndex_ = 0;
     float screenWidth_ = 0, screenHeight_ = 0;
     SDL_Color background_{};

@@ -505,7 +505,9 @@ TEST_F(KeptFrameTest, WhatOpaqueSpritesCoveringTheScreenHideIsNotDrawn) {
         SDL_RenderFlush(t.renderer.get());
         const shots::Picture p(SDL_DuplicateSurface(t.surface.get()));
         EXPECT_EQ(p.at(50, 100), red);
-        if (alpha == 1) EXPECT_EQ(p.at(px(-1), py(2)), rgb({0.3f, 0.3f, 0.9f}));
+        if (alpha == 1) {
+            EXPECT_EQ(p.at(px(-1), py(2)), rgb({0.3f, 0.3f, 0.9f}));
+        }
     }
 }
 
