@@ -498,7 +498,14 @@ int main(int argc, char** argv) {
         std::ofstream(idleScript) << R"({"t": 8, "do": "dump", "label": "mark"})" "\n";
         std::ofstream(busyScript) << R"({"t": 14, "do": "dump", "label": "mark"})" "\n";
         const auto runGame = [&](std::vector<std::string> args) {
-            fs::copy_file(profile, fresh, fs::copy_options::overwrite_existing);
+            // The profile with its side files, as the store left it: a copy without its seal, or
+            // beside the last run's, is taken for a damaged profile and set aside at start.
+            for (const char* side : {"", "-wal", "-shm", "-seal"}) {
+                const fs::path from = profile.string() + side, to = fresh.string() + side;
+                std::error_code ignored;
+                fs::remove(to, ignored);
+                if (fs::exists(from)) fs::copy_file(from, to);
+            }
             args.insert(args.end(), {"--profile", fresh.string(), "--trace", "-", "--http", "sim"});
             return spawnChild(game, args);
         };

@@ -1,6 +1,7 @@
 #include "platform/sdl/TextureAtlas.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace velun {
 
@@ -54,7 +55,7 @@ bool TextureAtlas::place(Page& page, int w, int h, int& shelf, int& x) {
 
 TextureAtlas::Slot TextureAtlas::add(const Uint32* pixels, int w, int h) {
     Slot slot;
-    if (w <= 0 || h <= 0 || w > largestSide() || h > largestSide()) return slot;
+    if (w <= 0 || h <= 0 || w > largestSide() || h > largestSide() || getenv("NOATLAS")) return slot;
     const int gw = w + 2, gh = h + 2;
     int page = -1, shelf = -1, x = 0;
     for (size_t p = 0; p < pages_.size() && page < 0; ++p)
