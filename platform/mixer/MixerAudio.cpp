@@ -2,9 +2,14 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <type_traits>
 
 #include "platform/Log.h"
 #include "platform/sound/SoundSynth.h"
@@ -22,10 +27,64 @@ int mixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
+// The mixer library, loaded with the device off the game's thread on the desktop: it brings a score
+// of codec libraries (MIDI, FLAC, MP3, JACK...) that would otherwise be loaded before the first frame.
+// Nothing calls it before the device is open.
+struct MixerLibrary {
+    decltype(&Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+    decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+    decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&Mix_Volume) Volume = nullptr;
+    decltype(&Mix_Playing) Playing = nullptr;
+};
+MixerLibrary mix;
+
+bool loadMixer(std::string& problem) {
+    if (mix.OpenAudio) return true;
+#ifdef __EMSCRIPTEN__
+    mix = {&Mix_OpenAudio, &Mix_CloseAudio, &Mix_AllocateChannels, &Mix_LoadWAV_RW, &Mix_FreeChunk,
+           &Mix_PlayChannelTimed, &Mix_HaltChannel, &Mix_Volume, &Mix_Playing};
+    return true;
+#else
+    void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* why = dlerror();
+        problem = std::string("audio: no SDL2_mixer (") + (why ? why : "not found") + "); the game stays silent";
+        return false;
+    }
+    MixerLibrary found;
+    bool complete = true;
+    const auto get = [&](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(library, name));
+        complete = complete && fn;
+    };
+    get(found.OpenAudio, "Mix_OpenAudio");
+    get(found.CloseAudio, "Mix_CloseAudio");
+    get(found.AllocateChannels, "Mix_AllocateChannels");
+    get(found.LoadWAV_RW, "Mix_LoadWAV_RW");
+    get(found.FreeChunk, "Mix_FreeChunk");
+    get(found.PlayChannelTimed, "Mix_PlayChannelTimed");
+    get(found.HaltChannel, "Mix_HaltChannel");
+    get(found.Volume, "Mix_Volume");
+    get(found.Playing, "Mix_Playing");
+    if (!complete) {
+        problem = "audio: SDL2_mixer lacks a function the game needs; the game stays silent";
+        dlclose(library);
+        return false;
+    }
+    mix = found;  // the library stays loaded for the rest of the run
+    return true;
+#endif
+}
+
 // A WAV image lets the mixer convert to whatever format the device opened with.
 Mix_Chunk* load(const std::string& clip, const std::vector<std::uint8_t>& wav) {
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
-    if (!chunk) log::error("audio: \"" + clip + "\" could not be loaded (" + Mix_GetError() + ")");
+    Mix_Chunk* chunk = mix.LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    if (!chunk) log::error("audio: \"" + clip + "\" could not be loaded (" + SDL_GetError() + ")");
     return chunk;
 }
 
@@ -42,10 +101,11 @@ MixerAudio::MixerAudio(std::filesystem::path soundsDirectory, bool workerThreads
 void MixerAudio::openDevice() {
     std::string problem;
     bool opened = false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!loadMixer(problem)) {
+    } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         problem = std::string("audio: no sound device (") + SDL_GetError() + "); the game stays silent";
-    } else if (Mix_OpenAudio(Pcm::sampleRate, AUDIO_S16SYS, Pcm::channels, 1024) != 0) {
-        problem = std::string("audio: the sound device did not open (") + Mix_GetError() + "); the game stays silent";
+    } else if (mix.OpenAudio(Pcm::sampleRate, AUDIO_S16SYS, Pcm::channels, 1024) != 0) {
+        problem = std::string("audio: the sound device did not open (") + SDL_GetError() + "); the game stays silent";
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else {
         opened = true;
@@ -57,7 +117,7 @@ void MixerAudio::openDevice() {
         waiting_.clear();
         return;
     }
-    Mix_AllocateChannels(std::max(initialChannels, 2 * static_cast<int>(voiceInUse_.size())));
+    mix.AllocateChannels(std::max(initialChannels, 2 * static_cast<int>(voiceInUse_.size())));
     open_ = true;
     const std::map<Voice, Waiting> pending = std::move(waiting_);
     waiting_.clear();
@@ -84,11 +144,11 @@ MixerAudio::~MixerAudio() {
     waitUntilOpen();
     for (std::thread& worker : workers_) worker.join();
     if (!open_) return;
-    Mix_HaltChannel(-1);
+    mix.HaltChannel(-1);
     for (auto& [clip, chunk] : chunks_) {
-        if (chunk) Mix_FreeChunk(chunk);
+        if (chunk) mix.FreeChunk(chunk);
     }
-    Mix_CloseAudio();
+    mix.CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -107,7 +167,7 @@ Audio::Voice MixerAudio::openVoice() {
         voiceInUse_.push_back(true);
     else
         *free = true;
-    if (open_ && voice >= Mix_AllocateChannels(-1)) Mix_AllocateChannels(2 * (voice + 1));
+    if (open_ && voice >= mix.AllocateChannels(-1)) mix.AllocateChannels(2 * (voice + 1));
     return voice;
 }
 
@@ -115,7 +175,7 @@ void MixerAudio::closeVoice(Voice voice) {
     std::lock_guard lock(mutex_);
     reportProblem();
     if (!isOpenVoice(voice)) return;
-    if (open_) Mix_HaltChannel(voice);
+    if (open_) mix.HaltChannel(voice);
     waiting_.erase(voice);
     voiceInUse_[voice] = false;
 }
@@ -134,7 +194,7 @@ void MixerAudio::play(Voice voice, const std::string& clip, float volume, bool l
         return;
     }
     if (!open_) return;
-    Mix_HaltChannel(voice);
+    mix.HaltChannel(voice);
     waiting_.erase(voice);
     begin(voice, clip, volume, loop);
 }
@@ -194,22 +254,22 @@ void MixerAudio::finish(const std::string& clip, Mix_Chunk* chunk) {
 }
 
 void MixerAudio::start(Voice voice, Mix_Chunk* chunk, const std::string& clip, float volume, bool loop) {
-    Mix_Volume(voice, mixerVolume(volume));
-    if (Mix_PlayChannel(voice, chunk, loop ? -1 : 0) < 0)
-        log::warn("audio: \"" + clip + "\" did not play (" + Mix_GetError() + ")");
+    mix.Volume(voice, mixerVolume(volume));
+    if (mix.PlayChannelTimed(voice, chunk, loop ? -1 : 0, -1) < 0)
+        log::warn("audio: \"" + clip + "\" did not play (" + SDL_GetError() + ")");
 }
 
 void MixerAudio::stop(Voice voice) {
     std::lock_guard lock(mutex_);
     if (!isOpenVoice(voice)) return;
     waiting_.erase(voice);
-    if (open_) Mix_HaltChannel(voice);
+    if (open_) mix.HaltChannel(voice);
 }
 
 void MixerAudio::setVolume(Voice voice, float volume) {
     std::lock_guard lock(mutex_);
     if (!isOpenVoice(voice)) return;
-    if (open_) Mix_Volume(voice, mixerVolume(volume));
+    if (open_) mix.Volume(voice, mixerVolume(volume));
     if (auto it = waiting_.find(voice); it != waiting_.end()) it->second.volume = volume;
 }
 
@@ -217,7 +277,7 @@ bool MixerAudio::isPlaying(Voice voice) const {
     std::lock_guard lock(mutex_);
     if (!isOpenVoice(voice)) return false;
     if (waiting_.contains(voice)) return true;
-    return open_ && Mix_Playing(voice) != 0;
+    return open_ && mix.Playing(voice) != 0;
 }
 
 bool MixerAudio::isOpenVoice(Voice voice) const {

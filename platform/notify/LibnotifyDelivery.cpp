@@ -6,8 +6,14 @@
 
 namespace velun {
 
-LibnotifyDelivery::LibnotifyDelivery(const std::string& appName) {
-    if (!notify_init(appName.c_str())) return;
+LibnotifyDelivery::LibnotifyDelivery(const std::string& appName) : appName_(appName) {}
+
+// Asked once, when the first reminder is shown: the question goes over the session bus, which
+// would hold up the start otherwise.
+bool LibnotifyDelivery::serviceFound() {
+    if (asked_) return service_;
+    asked_ = true;
+    if (!notify_init(appName_.c_str())) return false;
     // Asking for the server's name is the cheap way to learn whether one is running.
     char *name = nullptr, *vendor = nullptr, *version = nullptr, *specVersion = nullptr;
     service_ = notify_get_server_info(&name, &vendor, &version, &specVersion);
@@ -16,6 +22,7 @@ LibnotifyDelivery::LibnotifyDelivery(const std::string& appName) {
     g_free(version);
     g_free(specVersion);
     if (!service_) log::info("notifications: no desktop notification service; reminders go to the log");
+    return service_;
 }
 
 LibnotifyDelivery::~LibnotifyDelivery() {
@@ -24,7 +31,7 @@ LibnotifyDelivery::~LibnotifyDelivery() {
 
 void LibnotifyDelivery::show(int id, const LocalNotification& n, const NotificationChannel& channel) {
     const std::string line = "reminder " + std::to_string(id) + ": " + n.title + (n.title.empty() ? "" : " ") + n.text;
-    if (!service_) {
+    if (!serviceFound()) {
         log::info(line);
         return;
     }

@@ -12,11 +12,12 @@ public:
     explicit LibnotifyDelivery(const std::string& appName);
     ~LibnotifyDelivery() override;
     void show(int id, const LocalNotification& n, const NotificationChannel& channel) override;
-    // Whether a notification service answered when this was made.
-    bool serviceFound() const { return service_; }
+    // Whether a notification service answers; asked the first time only.
+    bool serviceFound();
 
 private:
-    bool service_ = false;
+    std::string appName_;
+    bool asked_ = false, service_ = false;
 };
 
 }  // namespace velun
