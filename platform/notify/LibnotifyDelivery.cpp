@@ -1,10 +1,68 @@
 #include "platform/notify/LibnotifyDelivery.h"
 
+#include <dlfcn.h>
 #include <libnotify/notify.h>
+
+#include <type_traits>
 
 #include "platform/Log.h"
 
 namespace velun {
+namespace {
+
+// libnotify, opened when the first reminder is shown: with GLib, GIO and GdkPixbuf behind it, it
+// would otherwise be loaded before the first frame for something most runs never do.
+struct NotifyLibrary {
+    decltype(&notify_init) init = nullptr;
+    decltype(&notify_uninit) uninit = nullptr;
+    decltype(&notify_is_initted) isInitted = nullptr;
+    decltype(&notify_get_server_info) serverInfo = nullptr;
+    decltype(&notify_notification_new) create = nullptr;
+    decltype(&notify_notification_set_app_name) setAppName = nullptr;
+    decltype(&notify_notification_set_urgency) setUrgency = nullptr;
+    decltype(&notify_notification_set_hint) setHint = nullptr;
+    decltype(&notify_notification_set_category) setCategory = nullptr;
+    decltype(&notify_notification_show) show = nullptr;
+    decltype(&g_variant_new_boolean) newBoolean = nullptr;
+    decltype(&g_free) free = nullptr;
+    decltype(&g_error_free) freeError = nullptr;
+    decltype(&g_object_unref) unref = nullptr;
+};
+NotifyLibrary lib;
+
+bool loadLibnotify() {
+    if (lib.init) return true;
+    void* handle = dlopen("libnotify.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return false;
+    NotifyLibrary found;
+    bool complete = true;
+    const auto get = [&](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));  // GLib's through libnotify's
+        complete = complete && fn;
+    };
+    get(found.init, "notify_init");
+    get(found.uninit, "notify_uninit");
+    get(found.isInitted, "notify_is_initted");
+    get(found.serverInfo, "notify_get_server_info");
+    get(found.create, "notify_notification_new");
+    get(found.setAppName, "notify_notification_set_app_name");
+    get(found.setUrgency, "notify_notification_set_urgency");
+    get(found.setHint, "notify_notification_set_hint");
+    get(found.setCategory, "notify_notification_set_category");
+    get(found.show, "notify_notification_show");
+    get(found.newBoolean, "g_variant_new_boolean");
+    get(found.free, "g_free");
+    get(found.freeError, "g_error_free");
+    get(found.unref, "g_object_unref");
+    if (!complete) {
+        dlclose(handle);
+        return false;
+    }
+    lib = found;  // kept loaded for the rest of the run
+    return true;
+}
+
+}  // namespace
 
 LibnotifyDelivery::LibnotifyDelivery(const std::string& appName) : appName_(appName) {}
 
@@ -13,20 +71,24 @@ LibnotifyDelivery::LibnotifyDelivery(const std::string& appName) : appName_(appN
 bool LibnotifyDelivery::serviceFound() {
     if (asked_) return service_;
     asked_ = true;
-    if (!notify_init(appName_.c_str())) return false;
+    if (!loadLibnotify()) {
+        log::info("notifications: libnotify is not installed; reminders go to the log");
+        return false;
+    }
+    if (!lib.init(appName_.c_str())) return false;
     // Asking for the server's name is the cheap way to learn whether one is running.
     char *name = nullptr, *vendor = nullptr, *version = nullptr, *specVersion = nullptr;
-    service_ = notify_get_server_info(&name, &vendor, &version, &specVersion);
-    g_free(name);
-    g_free(vendor);
-    g_free(version);
-    g_free(specVersion);
+    service_ = lib.serverInfo(&name, &vendor, &version, &specVersion);
+    lib.free(name);
+    lib.free(vendor);
+    lib.free(version);
+    lib.free(specVersion);
     if (!service_) log::info("notifications: no desktop notification service; reminders go to the log");
     return service_;
 }
 
 LibnotifyDelivery::~LibnotifyDelivery() {
-    if (notify_is_initted()) notify_uninit();
+    if (lib.isInitted && lib.isInitted()) lib.uninit();
 }
 
 void LibnotifyDelivery::show(int id, const LocalNotification& n, const NotificationChannel& channel) {
@@ -38,18 +100,17 @@ void LibnotifyDelivery::show(int id, const LocalNotification& n, const Notificat
     // A notification without a title shows its text as the summary.
     const std::string summary = n.title.empty() ? n.text : n.title;
     const std::string body = n.title.empty() ? "" : n.text;
-    NotifyNotification* note = notify_notification_new(summary.c_str(), body.empty() ? nullptr : body.c_str(), nullptr);
-    notify_notification_set_app_name(note, channel.name.empty() ? nullptr : channel.name.c_str());
-    notify_notification_set_urgency(note, channel.importance >= 3 ? NOTIFY_URGENCY_NORMAL : NOTIFY_URGENCY_LOW);
-    if (!channel.enableVibration && !channel.enableLights)
-        notify_notification_set_hint(note, "suppress-sound", g_variant_new_boolean(TRUE));
-    if (!channel.id.empty()) notify_notification_set_category(note, channel.id.c_str());
+    NotifyNotification* note = lib.create(summary.c_str(), body.empty() ? nullptr : body.c_str(), nullptr);
+    lib.setAppName(note, channel.name.empty() ? nullptr : channel.name.c_str());
+    lib.setUrgency(note, channel.importance >= 3 ? NOTIFY_URGENCY_NORMAL : NOTIFY_URGENCY_LOW);
+    if (!channel.enableVibration && !channel.enableLights) lib.setHint(note, "suppress-sound", lib.newBoolean(TRUE));
+    if (!channel.id.empty()) lib.setCategory(note, channel.id.c_str());
     GError* error = nullptr;
-    if (!notify_notification_show(note, &error)) {
+    if (!lib.show(note, &error)) {
         log::info(line + " (the notification service refused it: " + (error ? error->message : "unknown") + ")");
-        if (error) g_error_free(error);
+        if (error) lib.freeError(error);
     }
-    g_object_unref(G_OBJECT(note));
+    lib.unref(note);
 }
 
 }  // namespace velun
