@@ -2,16 +2,15 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#ifndef __EMSCRIPTEN__
-#include <dlfcn.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <type_traits>
 
 #include "platform/Log.h"
+#ifndef __EMSCRIPTEN__
+#include "platform/posix/SharedLibrary.h"
+#endif
 #include "platform/sound/SoundSynth.h"
 #include "platform/sound/Wav.h"
 
@@ -50,32 +49,26 @@ bool loadMixer(std::string& problem) {
            &Mix_PlayChannelTimed, &Mix_HaltChannel, &Mix_Volume, &Mix_Playing};
     return true;
 #else
-    void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char* why = dlerror();
-        problem = std::string("audio: no SDL2_mixer (") + (why ? why : "not found") + "); the game stays silent";
+    SharedLibrary library("libSDL2_mixer-2.0.so.0");
+    if (!library.opened()) {
+        problem = "audio: no SDL2_mixer (" + library.error() + "); the game stays silent";
         return false;
     }
     MixerLibrary found;
-    bool complete = true;
-    const auto get = [&](auto& fn, const char* name) {
-        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(library, name));
-        complete = complete && fn;
-    };
-    get(found.OpenAudio, "Mix_OpenAudio");
-    get(found.CloseAudio, "Mix_CloseAudio");
-    get(found.AllocateChannels, "Mix_AllocateChannels");
-    get(found.LoadWAV_RW, "Mix_LoadWAV_RW");
-    get(found.FreeChunk, "Mix_FreeChunk");
-    get(found.PlayChannelTimed, "Mix_PlayChannelTimed");
-    get(found.HaltChannel, "Mix_HaltChannel");
-    get(found.Volume, "Mix_Volume");
-    get(found.Playing, "Mix_Playing");
-    if (!complete) {
+    library.get(found.OpenAudio, "Mix_OpenAudio");
+    library.get(found.CloseAudio, "Mix_CloseAudio");
+    library.get(found.AllocateChannels, "Mix_AllocateChannels");
+    library.get(found.LoadWAV_RW, "Mix_LoadWAV_RW");
+    library.get(found.FreeChunk, "Mix_FreeChunk");
+    library.get(found.PlayChannelTimed, "Mix_PlayChannelTimed");
+    library.get(found.HaltChannel, "Mix_HaltChannel");
+    library.get(found.Volume, "Mix_Volume");
+    library.get(found.Playing, "Mix_Playing");
+    if (!library.complete()) {
         problem = "audio: SDL2_mixer lacks a function the game needs; the game stays silent";
-        dlclose(library);
         return false;
     }
+    library.keep();
     mix = found;  // the library stays loaded for the rest of the run
     return true;
 #endif
@@ -102,6 +95,7 @@ void MixerAudio::openDevice() {
     std::string problem;
     bool opened = false;
     if (!loadMixer(problem)) {
+        // problem says why
     } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         problem = std::string("audio: no sound device (") + SDL_GetError() + "); the game stays silent";
     } else if (mix.OpenAudio(Pcm::sampleRate, AUDIO_S16SYS, Pcm::channels, 1024) != 0) {

@@ -1,11 +1,9 @@
 #include "platform/notify/LibnotifyDelivery.h"
 
-#include <dlfcn.h>
 #include <libnotify/notify.h>
 
-#include <type_traits>
-
 #include "platform/Log.h"
+#include "platform/posix/SharedLibrary.h"
 
 namespace velun {
 namespace {
@@ -32,32 +30,24 @@ NotifyLibrary lib;
 
 bool loadLibnotify() {
     if (lib.init) return true;
-    void* handle = dlopen("libnotify.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!handle) return false;
+    SharedLibrary library("libnotify.so.4");  // GLib's functions are found through it too
     NotifyLibrary found;
-    bool complete = true;
-    const auto get = [&](auto& fn, const char* name) {
-        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));  // GLib's through libnotify's
-        complete = complete && fn;
-    };
-    get(found.init, "notify_init");
-    get(found.uninit, "notify_uninit");
-    get(found.isInitted, "notify_is_initted");
-    get(found.serverInfo, "notify_get_server_info");
-    get(found.create, "notify_notification_new");
-    get(found.setAppName, "notify_notification_set_app_name");
-    get(found.setUrgency, "notify_notification_set_urgency");
-    get(found.setHint, "notify_notification_set_hint");
-    get(found.setCategory, "notify_notification_set_category");
-    get(found.show, "notify_notification_show");
-    get(found.newBoolean, "g_variant_new_boolean");
-    get(found.free, "g_free");
-    get(found.freeError, "g_error_free");
-    get(found.unref, "g_object_unref");
-    if (!complete) {
-        dlclose(handle);
-        return false;
-    }
+    library.get(found.init, "notify_init");
+    library.get(found.uninit, "notify_uninit");
+    library.get(found.isInitted, "notify_is_initted");
+    library.get(found.serverInfo, "notify_get_server_info");
+    library.get(found.create, "notify_notification_new");
+    library.get(found.setAppName, "notify_notification_set_app_name");
+    library.get(found.setUrgency, "notify_notification_set_urgency");
+    library.get(found.setHint, "notify_notification_set_hint");
+    library.get(found.setCategory, "notify_notification_set_category");
+    library.get(found.show, "notify_notification_show");
+    library.get(found.newBoolean, "g_variant_new_boolean");
+    library.get(found.free, "g_free");
+    library.get(found.freeError, "g_error_free");
+    library.get(found.unref, "g_object_unref");
+    if (!library.complete()) return false;
+    library.keep();
     lib = found;  // kept loaded for the rest of the run
     return true;
 }

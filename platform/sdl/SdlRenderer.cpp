@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <optional>
@@ -38,6 +39,14 @@ SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_Rect u;
     SDL_UnionRect(&a, &b, &u);
     return u;
+}
+
+// The parts of outer around hole (which lies inside it): the rows above and below, then the sides.
+// Some may be empty.
+std::array<SDL_Rect, 4> around(const SDL_Rect& outer, const SDL_Rect& hole) {
+    const int right = outer.x + outer.w, bottom = outer.y + outer.h, hRight = hole.x + hole.w, hBottom = hole.y + hole.h;
+    return {SDL_Rect{outer.x, outer.y, outer.w, hole.y - outer.y}, SDL_Rect{outer.x, hBottom, outer.w, bottom - hBottom},
+            SDL_Rect{outer.x, hole.y, hole.x - outer.x, hole.h}, SDL_Rect{hRight, hole.y, right - hRight, hole.h}};
 }
 
 // Keeps a few rectangles: two become one where their union costs no more pixels than drawing both;
@@ -302,12 +311,7 @@ std::vector<SDL_Rect> SdlRenderer::changedRegions() {
                     addRegion(regions, changed);
                     continue;
                 }
-                const int right = changed.x + changed.w, bottom = changed.y + changed.h;
-                const int hRight = hidden.x + hidden.w, hBottom = hidden.y + hidden.h;
-                addRegion(regions, {changed.x, changed.y, changed.w, hidden.y - changed.y});
-                addRegion(regions, {changed.x, hBottom, changed.w, bottom - hBottom});
-                addRegion(regions, {changed.x, hidden.y, hidden.x - changed.x, hidden.h});
-                addRegion(regions, {hRight, hidden.y, right - hRight, hidden.h});
+                for (const SDL_Rect& part : around(changed, hidden)) addRegion(regions, part);
             }
         }
         long long changed = 0;
@@ -328,6 +332,14 @@ std::vector<SDL_Rect> SdlRenderer::changedRegions() {
     return regions;
 }
 
+// The background colour over these rectangles, as it is, without blending.
+void SdlRenderer::fillBackground(const SDL_Rect* rects, int count) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
+    SDL_RenderFillRects(renderer_, rects, count);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
 // Rectangles covering the same pixels as these, none overlapping another.
 std::vector<SDL_Rect> SdlRenderer::disjoint(const std::vector<SDL_Rect>& regions) {
     std::vector<SDL_Rect> out;
@@ -341,10 +353,7 @@ std::vector<SDL_Rect> SdlRenderer::disjoint(const std::vector<SDL_Rect>& regions
                     left.push_back(p);
                     continue;
                 }
-                const int right = p.x + p.w, bottom = p.y + p.h, bRight = both.x + both.w, bBottom = both.y + both.h;
-                for (const SDL_Rect& q : {SDL_Rect{p.x, p.y, p.w, both.y - p.y}, SDL_Rect{p.x, bBottom, p.w, bottom - bBottom},
-                                          SDL_Rect{p.x, both.y, both.x - p.x, both.h},
-                                          SDL_Rect{bRight, both.y, right - bRight, both.h}})
+                for (const SDL_Rect& q : around(p, both))
                     if (q.w > 0 && q.h > 0) left.push_back(q);
             }
             parts = std::move(left);
@@ -360,12 +369,7 @@ void SdlRenderer::drawRegions(const std::vector<SDL_Rect>& regions) {
     if (!clipOnCpu_) {
         for (const Leaf& leaf : leaves_) {
             SDL_RenderSetClipRect(renderer_, &leaf.rect);
-            if (leaf.from == 0) {
-                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-                SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
-                SDL_RenderFillRect(renderer_, &leaf.rect);
-                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-            }
+            if (leaf.from == 0) fillBackground(&leaf.rect, 1);
             for (size_t k = leaf.from; k < pieces_.size(); ++k) {
                 const Piece& p = pieces_[k];
                 if (!SDL_HasIntersection(&leaf.rect, &p.bounds)) continue;
@@ -381,12 +385,7 @@ void SdlRenderer::drawRegions(const std::vector<SDL_Rect>& regions) {
     std::vector<SDL_Rect> fills;
     for (const Leaf& leaf : leaves_)
         if (leaf.from == 0) fills.push_back(leaf.rect);
-    if (!fills.empty()) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
-        SDL_RenderFillRects(renderer_, fills.data(), static_cast<int>(fills.size()));
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    }
+    if (!fills.empty()) fillBackground(fills.data(), static_cast<int>(fills.size()));
     for (size_t k = 0; k < pieces_.size(); ++k) {
         const Piece& p = pieces_[k];
         clipped_.clear();
@@ -468,12 +467,7 @@ void SdlRenderer::addLeaves(const SDL_Rect& r, size_t from, int depth) {
         return;
     }
     addLeaves(hidden, best, depth + 1);
-    // The rest of r: the rows above and below the hidden part, then its sides.
-    const int right = r.x + r.w, bottom = r.y + r.h, hRight = hidden.x + hidden.w, hBottom = hidden.y + hidden.h;
-    addLeaves({r.x, r.y, r.w, hidden.y - r.y}, from, depth + 1);
-    addLeaves({r.x, hBottom, r.w, bottom - hBottom}, from, depth + 1);
-    addLeaves({r.x, hidden.y, hidden.x - r.x, hidden.h}, from, depth + 1);
-    addLeaves({hRight, hidden.y, right - hRight, hidden.h}, from, depth + 1);
+    for (const SDL_Rect& part : around(r, hidden)) addLeaves(part, from, depth + 1);
 }
 
 std::vector<Uint32> SdlRenderer::readRect(const SDL_Rect& r) {

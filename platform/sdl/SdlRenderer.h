@@ -120,6 +120,7 @@ private:
     void noteHidden(const DrawItem& item, const Affine& toScreen);
     std::vector<SDL_Rect> changedRegions();
     void drawRegions(const std::vector<SDL_Rect>& regions);
+    void fillBackground(const SDL_Rect* rects, int count);
     static std::vector<SDL_Rect> disjoint(const std::vector<SDL_Rect>& regions);
     void addLeaves(const SDL_Rect& r, size_t from, int depth);
     void clipTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Rect& r);
