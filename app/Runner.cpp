@@ -368,6 +368,7 @@ bool Runner::setUp() {
     if (o_.headless) {
         auto rec = std::make_unique<RecordingAudio>(dataDir_ + "/sounds");
         rec->setClock(clock);
+        rec->keepPlays(false);  // the trace has every cue
         audio_ = std::move(rec);
     } else {
 #ifdef __EMSCRIPTEN__

@@ -16,7 +16,11 @@ set(velun_id ir.velun.quiz)
 install(TARGETS velun RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/velun/data
   PATTERN icon EXCLUDE)
-file(GLOB velun_fonts ${VELUN_FONTS_DIR}/Vazirmatn*.ttf)
+# Only the faces the game opens: the Farsi-digit ones where the set-up script fetched them.
+file(GLOB velun_fonts ${VELUN_FONTS_DIR}/Vazirmatn-FD-*.ttf)
+if(NOT velun_fonts)
+  file(GLOB velun_fonts ${VELUN_FONTS_DIR}/Vazirmatn-*.ttf)
+endif()
 if(velun_fonts)
   install(FILES ${velun_fonts} DESTINATION ${CMAKE_INSTALL_DATADIR}/velun/fonts)
   # The faces' licence goes with them (the set-up script keeps it beside them, else in its npm folder).
@@ -28,6 +32,17 @@ if(velun_fonts)
   endforeach()
 else()
   message(WARNING "no Vazirmatn faces in ${VELUN_FONTS_DIR}: the installed game falls back to Noto Sans Arabic")
+endif()
+# The fallback face for any character Vazirmatn lacks: two files of Debian's fonts-noto-core go with the game
+# (under their own licence) instead of a dependency on the whole 42 MB package.
+set(velun_noto /usr/share/fonts/truetype/noto)
+if(EXISTS ${velun_noto}/NotoSansArabic-Regular.ttf AND EXISTS ${velun_noto}/NotoSansArabic-Bold.ttf)
+  install(FILES ${velun_noto}/NotoSansArabic-Regular.ttf ${velun_noto}/NotoSansArabic-Bold.ttf
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/velun/fonts)
+  install(FILES /usr/share/doc/fonts-noto-core/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/velun/fonts
+    RENAME NotoSansArabic-copyright.txt)
+else()
+  message(WARNING "no Noto Sans Arabic in ${velun_noto} (fonts-noto-core): the installed game has no fallback face")
 endif()
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${velun_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${velun_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -45,8 +60,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
-# The fallback face for any character Vazirmatn lacks.
 # The mixer and libnotify are opened at run time, so dpkg-shlibdeps does not see them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-core, libsdl2-mixer-2.0-0, libnotify4")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0, libnotify4")
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 include(CPack)

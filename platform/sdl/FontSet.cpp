@@ -52,8 +52,9 @@ FontSet::Files FontSet::defaultFiles(const std::string& directory) {
     const std::string d = directory + "/";
     return {firstExisting({d + "Vazirmatn-FD-Regular.ttf", d + "Vazirmatn-Regular.ttf"}),
             firstExisting({d + "Vazirmatn-FD-Bold.ttf", d + "Vazirmatn-Bold.ttf"}),
-            std::string(notoDirectory) + "NotoSansArabic-Regular.ttf",
-            std::string(notoDirectory) + "NotoSansArabic-Bold.ttf"};
+            // The package carries its own copy of the fallback; a build tree uses the system's.
+            firstExisting({d + "NotoSansArabic-Regular.ttf", std::string(notoDirectory) + "NotoSansArabic-Regular.ttf"}),
+            firstExisting({d + "NotoSansArabic-Bold.ttf", std::string(notoDirectory) + "NotoSansArabic-Bold.ttf"})};
 }
 
 FontSet::FontSet(Files files) {

@@ -23,7 +23,7 @@ public:
     };
     // ${VELUN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/velun}/fonts, where the set-up script puts them.
     static std::string defaultDirectory();
-    // Vazirmatn-FD (else plain Vazirmatn) from directory, Noto Sans Arabic from the system.
+    // Vazirmatn-FD (else plain Vazirmatn) from directory, Noto Sans Arabic from there too, else the system's.
     static Files defaultFiles(const std::string& directory);
 
     explicit FontSet(Files files);

@@ -20,7 +20,7 @@ void RecordingAudio::play(Voice voice, const std::string& clip, float volume, bo
     const float level = std::clamp(volume, 0.0f, 1.0f);
     const SoundRecipe* recipe = bank_.recipe(clip);
     const double time = now();
-    plays_.push_back({voice, clip, level, loop, time, recipe != nullptr});
+    if (keepPlays_) plays_.push_back({voice, clip, level, loop, time, recipe != nullptr});
     it->second = {level, recipe != nullptr, loop, recipe ? time + recipe->duration() : time};
 }
 

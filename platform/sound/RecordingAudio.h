@@ -36,6 +36,8 @@ public:
     bool isPlaying(Voice voice) const override;
 
     const std::vector<Play>& plays() const { return plays_; }
+    // A long run that only traces its cues keeps no list, so match after match costs no memory.
+    void keepPlays(bool keep) { keepPlays_ = keep; if (!keep) plays_ = {}; }
     void clearPlays() { plays_.clear(); }
     bool isOpen(Voice voice) const { return voices_.contains(voice); }
     // The voice's volume now (0 for a voice that is not open).
@@ -55,6 +57,7 @@ private:
     std::map<Voice, VoiceState> voices_;
     Voice nextVoice_ = 0;
     std::vector<Play> plays_;
+    bool keepPlays_ = true;
 };
 
 }  // namespace velun

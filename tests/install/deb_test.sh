@@ -9,16 +9,24 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cpack --config "$build/CPackConfig.cmake" -B "$scratch/pkg" >"$scratch/cpack.log" 2>&1 || { cat "$scratch/cpack.log"; fail "cpack"; }
 deb=$(ls "$scratch"/pkg/velun_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libsqlite3-0 libcurl4 fonts-noto-core; do
+for dep in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libsqlite3-0 libcurl4; do
   grep -q "$dep" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
+# The fallback face travels with the game; the 42 MB font package is not pulled in for it.
+grep -q fonts-noto-core <<<"$depends" && fail "Depends still names fonts-noto-core: $depends"
 
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
 for f in usr/bin/velun usr/share/velun/data/scenes/menu.json usr/share/applications/ir.velun.quiz.desktop \
-  usr/share/metainfo/ir.velun.quiz.metainfo.xml usr/share/icons/hicolor/scalable/apps/ir.velun.quiz.svg; do
+  usr/share/metainfo/ir.velun.quiz.metainfo.xml usr/share/icons/hicolor/scalable/apps/ir.velun.quiz.svg \
+  usr/share/velun/fonts/NotoSansArabic-Regular.ttf usr/share/velun/fonts/NotoSansArabic-Bold.ttf; do
   [ -e "$root/$f" ] || fail "the package has no $f"
 done
+# Only the faces the game opens.
+if [ -e "$root/usr/share/velun/fonts/Vazirmatn-FD-Regular.ttf" ] &&
+  ls "$root/usr/share/velun/fonts" | grep -qE '^Vazirmatn-(Regular|Bold)\.ttf$'; then
+  fail "the package ships faces the game never opens"
+fi
 desktop-file-validate "$root/usr/share/applications/ir.velun.quiz.desktop"
 appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/ir.velun.quiz.metainfo.xml" >/dev/null ||
   fail "metainfo does not validate"
