@@ -32,7 +32,7 @@ fi
 
 # The web build (emscripten, the icons' rasteriser) and its tests in a real browser. The desktop
 # does without them: if they cannot be had, the browser tests say so and are skipped.
-web_packages=(emscripten dpkg-dev librsvg2-bin chromium chromium-driver python3-selenium)
+web_packages=(emscripten dpkg-dev librsvg2-bin brotli chromium chromium-driver python3-selenium)
 mapfile -t web_missing < <(not_installed "${web_packages[@]}")
 if [ ${#web_missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive

@@ -42,4 +42,26 @@ add_custom_command(OUTPUT ${page_dir}/manifest.webmanifest
 add_custom_command(OUTPUT ${page_dir}/sw.js
   COMMAND ${CMAKE_COMMAND} -DPAGE=${page_dir} -DIN=${web_dir}/sw.js.in -P ${CMAKE_SOURCE_DIR}/platform/web/ServiceWorker.cmake
   DEPENDS velun ${web_dir}/sw.js.in ${CMAKE_SOURCE_DIR}/platform/web/ServiceWorker.cmake)
-add_custom_target(velun_page ALL DEPENDS ${icons} ${page_dir}/manifest.webmanifest ${page_dir}/sw.js)
+# Each file also compressed beside itself (name.gz, and name.br where brotli is installed), so that a server
+# sends the smaller one the browser accepts without compressing it again at every request.
+find_program(BROTLI brotli)
+set(compressed)
+foreach(f velun.html velun.js velun.wasm velun.data sw.js manifest.webmanifest)
+  set(commands COMMAND gzip -9 -n -k -f ${page_dir}/${f})
+  set(outputs ${page_dir}/${f}.gz)
+  if(BROTLI)
+    list(APPEND commands COMMAND ${BROTLI} -q 11 -k -f ${page_dir}/${f})
+    list(APPEND outputs ${page_dir}/${f}.br)
+  endif()
+  list(APPEND compressed ${outputs})
+  if(f STREQUAL "sw.js")
+    set(source ${page_dir}/sw.js)
+  elseif(f STREQUAL "manifest.webmanifest")
+    set(source ${page_dir}/manifest.webmanifest)
+  else()
+    set(source velun)
+  endif()
+  add_custom_command(OUTPUT ${outputs} ${commands}
+    DEPENDS ${source} COMMENT "Compressing ${f}")
+endforeach()
+add_custom_target(velun_page ALL DEPENDS ${icons} ${page_dir}/manifest.webmanifest ${page_dir}/sw.js ${compressed})
