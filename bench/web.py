@@ -1,7 +1,9 @@
 #!/usr/bin/python3
-"""The web build against its targets: the whole download as a server sends it compressed (under 5 MB),
-navigation to the first frame in headless chromium (under 3 s) beside the desktop build's cold start
-measured in the same run, and the time of a match frame (update and draw) against a 60 Hz frame.
+"""The web build against its targets: what the browser receives from the project's own server (under 2 MB),
+navigation to the first frame in headless chromium (under 3 s on a 10 Mbit/s, 40 ms link) beside the
+desktop build's cold start measured in the same run, the time of a match frame (update and draw) against a
+60 Hz frame, and the same with the CPU slowed four times as on a phone (first frame under 2 s, a match
+frame's p95 under 8 ms, the longest stalls in the menu's first second).
 
   bench/web.py [--runs 5]   (after cmake --build build/web and build/release; needs xvfb-run)
 """
@@ -28,6 +30,8 @@ def download(page):
     rows = []
     for dirpath, _, names in os.walk(page):
         for name in sorted(names):
+            if name.endswith((".gz", ".br")):
+                continue  # the copies a server may send in place of the file
             path = os.path.join(dirpath, name)
             data = open(path, "rb").read()
             size = len(gzip.compress(data, 9))
@@ -35,6 +39,33 @@ def download(page):
             packed += size
             rows.append((os.path.relpath(path, page), len(data), size))
     return raw, packed, rows
+
+
+def received(url):
+    """Bytes the browser took over the wire for the page and everything it fetched (headers included)."""
+    phone = Phone()
+    try:
+        phone.open(url)
+        phone.wait_for(lambda: phone.js("return window.velunFirstFrameAt"), 60, "the first frame")
+        entries = phone.js("return performance.getEntriesByType('navigation').concat("
+                           "performance.getEntriesByType('resource')).map("
+                           "e => [e.name, e.transferSize, e.encodedBodySize, e.decodedBodySize])")
+        return entries
+    finally:
+        phone.close()
+
+
+# A 10 Mbit/s link with 40 ms of latency each way, as a phone on a fair mobile network has.
+SLOW_LINK = {"offline": False, "latency": 40, "downloadThroughput": 10e6 / 8, "uploadThroughput": 10e6 / 8}
+
+
+def throttled(phone, link=None, cpu=None):
+    send = phone.driver.execute_cdp_cmd
+    if link:
+        send("Network.enable", {})
+        send("Network.emulateNetworkConditions", link)
+    if cpu:
+        send("Emulation.setCPUThrottlingRate", {"rate": cpu})
 
 
 def desktop_cold_start(binary, runs):
@@ -61,11 +92,12 @@ def xvfb_alone(runs):
     return times
 
 
-def web_first_frames(url, runs):
+def web_first_frames(url, runs, link=None, cpu=None):
     times = []
     for _ in range(runs):
         phone = Phone()  # a fresh browser: nothing cached, no profile
         try:
+            throttled(phone, link, cpu)
             phone.open(url)
             times.append(phone.wait_for(lambda: phone.js("return window.velunFirstFrameAt"), 60, "the first frame"))
         finally:
@@ -73,15 +105,37 @@ def web_first_frames(url, runs):
     return times
 
 
-def match_frames(url):
+def menu_stalls(url, cpu):
+    """The longest gaps between frames in the menu's first second, CPU slowed."""
     phone = Phone()
     try:
+        throttled(phone, cpu=cpu)
+        phone.open(url)
+        phone.wait_for(lambda: phone.js("return window.velunFirstFrameAt"), 60, "the first frame")
+        gaps = phone.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            const start = performance.now(), stamps = [start];
+            function frame(t) {
+              stamps.push(t);
+              if (t - start < 1000) requestAnimationFrame(frame);
+              else done(stamps.slice(1).map((v, i) => v - stamps[i]));
+            }
+            requestAnimationFrame(frame);""")
+        return sorted(gaps, reverse=True)[:2]
+    finally:
+        phone.close()
+
+
+def match_frames(url, cpu=None):
+    phone = Phone()
+    try:
+        throttled(phone, cpu=cpu)
         phone.open(url)
         phone.wait_event("scene", name="menu")
         phone.through_tutorial()
         phone.tap("room5")
         phone.wait_event("scene", name="game", timeout=30)
-        time.sleep(8)  # the room fills and the first question comes
+        time.sleep(8 * (cpu or 1))  # the room fills and the first question comes
         phone.js("Module.velunFrameTimes = []")
         time.sleep(6)
         return phone.js("return Module.velunFrameTimes")
@@ -99,16 +153,25 @@ def main():
     game = os.path.join(args.release, "app", "velun")
 
     raw, packed, rows = download(args.page)
-    print("download (gzip -9, as a server sends it):")
+    print("the page's files (gzip -9 here, for comparison):")
     for name, size, gz in sorted(rows, key=lambda r: -r[2])[:6]:
         print(f"  {name:28s} {size / 1e6:6.2f} MB -> {gz / 1e6:6.2f} MB")
-    print(f"  whole page: {raw / 2**20:.2f} MiB, compressed {packed / 2**20:.2f} MiB (target: under 5 MB): "
-          + ("within target" if packed < 5 * 2**20 else "OVER target"))
 
     services = Services(services_program, args.page)
     try:
+        entries = received(services.url)
+        print("received by the browser from the project's server (transfer size, body as sent, body decoded):")
+        for name, transfer, encoded, decoded in sorted(entries, key=lambda e: -e[1])[:6]:
+            print(f"  {name.rsplit('/', 1)[-1]:28s} {transfer / 1e6:6.2f} MB  {encoded / 1e6:6.2f}  {decoded / 1e6:6.2f}")
+        wire = sum(e[1] for e in entries)
+        print(f"  whole page over the wire: {wire / 1e6:.2f} MB (target: under 2 MB): "
+              + ("within target" if wire < 2e6 else "OVER target"))
         web = web_first_frames(services.url, args.runs)
+        slow = web_first_frames(services.url, args.runs, link=SLOW_LINK)
+        phone_cpu = web_first_frames(services.url, args.runs, cpu=4)
+        stalls = menu_stalls(services.url, 4)
         frames = match_frames(services.url)
+        phone_frames = match_frames(services.url, cpu=4)
     finally:
         services.close()
     desktop = desktop_cold_start(game, args.runs)
@@ -118,11 +181,21 @@ def main():
           f"{w:.0f} ms (target: under 3000 ms): " + ("within target" if w < 3000 else "OVER target"))
     print(f"desktop cold start to the first frame under Xvfb (median of {args.runs}): {d - x:.0f} ms "
           f"({d:.0f} ms with xvfb-run's own {x:.0f} ms)")
-    frames.sort()
-    mean = statistics.mean(frames)
-    p95 = frames[int(len(frames) * 0.95)]
-    print(f"match frame in the browser (update and draw, {len(frames)} frames): mean {mean:.2f} ms, p95 {p95:.2f} ms, "
-          f"{100 * mean / FRAME_BUDGET_MS:.0f}% of a 60 Hz frame")
+    s, c = statistics.median(slow), statistics.median(phone_cpu)
+    print(f"first frame on a 10 Mbit/s, 40 ms link (median of {args.runs}): {s:.0f} ms (target: under 3000 ms): "
+          + ("within target" if s < 3000 else "OVER target"))
+    print(f"first frame with the CPU slowed 4 times (median of {args.runs}): {c:.0f} ms (target: under 2000 ms): "
+          + ("within target" if c < 2000 else "OVER target"))
+    print("longest gaps between frames in the menu's first second, CPU slowed 4 times: "
+          + ", ".join(f"{g:.0f} ms" for g in stalls))
+    for label, times, goal in (("", frames, None), (", CPU slowed 4 times", phone_frames, 8)):
+        times.sort()
+        mean = statistics.mean(times)
+        p95 = times[int(len(times) * 0.95)]
+        verdict = "" if goal is None else f" (target: p95 under {goal} ms): " + (
+            "within target" if p95 < goal else "OVER target")
+        print(f"match frame in the browser{label} (update and draw, {len(times)} frames): mean {mean:.2f} ms, "
+              f"p95 {p95:.2f} ms, {100 * mean / FRAME_BUDGET_MS:.0f}% of a 60 Hz frame" + verdict)
 
 
 if __name__ == "__main__":
