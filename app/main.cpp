@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "app/Runner.h"
-#include "match/bankFit.h"
-#include "match/bankReview.h"
+#include "bankcheck/bankFit.h"
+#include "bankcheck/bankReview.h"
 #include "platform/fribidi/FribidiShaper.h"
 #include "platform/sdl/FontSet.h"
 #include "platform/sdl/SdlTextMeasure.h"

@@ -1,6 +1,6 @@
-#include "match/bankCheck.h"
+#include "bankcheck/bankCheck.h"
 
-#include "match/bankReview.h"
+#include "bankcheck/bankReview.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

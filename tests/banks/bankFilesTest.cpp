@@ -1,7 +1,7 @@
-#include "match/bankCheck.h"
+#include "bankcheck/bankCheck.h"
 
-#include "match/bankFit.h"
-#include "match/bankReview.h"
+#include "bankcheck/bankFit.h"
+#include "bankcheck/bankReview.h"
 #include "platform/fribidi/FribidiShaper.h"
 #include "platform/sdl/FontSet.h"
 #include "platform/sdl/SdlTextMeasure.h"

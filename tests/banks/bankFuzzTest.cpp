@@ -1,4 +1,4 @@
-#include "match/bankCheck.h"
+#include "bankcheck/bankCheck.h"
 
 #include <gtest/gtest.h>
 

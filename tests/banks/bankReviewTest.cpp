@@ -1,4 +1,4 @@
-#include "match/bankReview.h"
+#include "bankcheck/bankReview.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

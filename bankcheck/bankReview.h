@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "match/bankCheck.h"
-#include "match/bankTemplates.h"
+#include "bankcheck/bankCheck.h"
+#include "bankcheck/bankTemplates.h"
 
 namespace velun {
 

@@ -1,30 +1,16 @@
-#include "match/bankCheck.h"
+#include "bankcheck/bankCheck.h"
 
 #include <algorithm>
 #include <map>
 #include <optional>
 
-#include "match/bankText.h"
+#include "bankcheck/bankText.h"
 
 namespace velun {
 
 namespace {
 
 constexpr char32_t kNonJoiner = 0x200C;
-
-std::vector<std::string_view> splitAt(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    while (true) {
-        size_t end = text.find(separator, start);
-        if (end == std::string_view::npos) {
-            parts.push_back(text.substr(start));
-            return parts;
-        }
-        parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-}
 
 std::string_view trimSpaces(std::string_view text) {
     size_t first = text.find_first_not_of(' ');
@@ -237,18 +223,6 @@ void checkAnswers(const std::vector<std::string_view>& fields, LineFaults& fault
 }
 
 }  // namespace
-
-std::vector<std::string_view> splitBankLines(std::string_view text) {
-    return splitAt(text, '\n');
-}
-
-std::vector<std::string_view> splitQuestionLine(std::string_view line) {
-    return splitAt(line, '-');
-}
-
-std::vector<std::string_view> splitQuestionRows(std::string_view question) {
-    return splitAt(question, '.');
-}
 
 std::vector<BankFault> checkBank(std::string_view text) {
     std::vector<BankFault> faults;

@@ -1,4 +1,4 @@
-#include "match/bankReview.h"
+#include "bankcheck/bankReview.h"
 
 #include "platform/InputFile.h"
 
@@ -9,9 +9,9 @@
 #include <map>
 #include <sstream>
 
-#include "match/bankFit.h"
-#include "match/bankSimilarity.h"
-#include "match/bankText.h"
+#include "bankcheck/bankFit.h"
+#include "bankcheck/bankSimilarity.h"
+#include "bankcheck/bankText.h"
 
 namespace velun {
 
