@@ -17,6 +17,11 @@ namespace {
 int checkBanks(const std::vector<std::string>& banks, const std::string& dataDir, size_t maxFaults, size_t maxBytes) {
     const std::string data = dataDir.empty() ? std::string(VELUN_SOURCE_DIR) + "/data" : dataDir;
     std::string error;
+    std::optional<velun::GuessLimitTable> limits = velun::readGuessLimits(data + "/checks/banks.json", error);
+    if (!limits) {
+        std::cerr << "velun check-banks: cannot read the limits: " << error << "\n";
+        return 2;
+    }
     std::optional<velun::BankPanels> panels = velun::readBankPanels(data, error);
     if (!panels) {
         std::cerr << "velun check-banks: cannot read the panels: " << error << "\n";
@@ -26,7 +31,7 @@ int checkBanks(const std::vector<std::string>& banks, const std::string& dataDir
     velun::SdlTextMeasure measure(fonts);
     velun::FribidiShaper shaper;
     velun::BankFit fit(*panels, measure, shaper);
-    const velun::BankReview review = velun::reviewBanks(banks, &fit, maxBytes);
+    const velun::BankReview review = velun::reviewBanks(banks, &fit, maxBytes, &*limits);
     std::cout << velun::formatReview(review, maxFaults);
     return review.errors() ? 1 : 0;
 }

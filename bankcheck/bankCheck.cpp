@@ -56,6 +56,9 @@ void checkCharacters(std::string_view line, LineFaults& faults) {
         if (!c) {
             faults.add("utf8", "invalid UTF-8 at byte " + std::to_string(at));
             ++pos;
+        } else if ((*c >= 0x202A && *c <= 0x202E) || (*c >= 0x2066 && *c <= 0x2069) || *c == 0x200E || *c == 0x200F) {
+            // Shown reordered, so the line reads other than it is stored and compared.
+            faults.add("direction", "directional control " + hexCode(*c) + " (the shaper orders the text itself)");
         } else if (*c == '\r') {
             faults.add("cr", "carriage return (save the bank with line feeds only)");
         } else if (*c < 0x20 || *c == 0x7F || *c == 0xFEFF) {
@@ -164,6 +167,25 @@ void checkQuestion(std::string_view question, const std::string& normal, LineFau
                                        "\"): the opposite modifier makes it a double negative",
                        FaultLevel::Warning);
         }
+    }
+    // A row is a drawn line of its own: a clitic cut from the word it leans on reads broken.
+    for (std::string_view row : rows) {
+        std::vector<std::string> words = normalisedWords(row);
+        if (words.empty()) {
+            continue;
+        }
+        for (const char* clitic : {"را", "و", "که"}) {
+            if (words.front() == clitic) {
+                faults.add("cliticRow", std::string("a row starts with «") + clitic + "», cut from the word before it",
+                           FaultLevel::Warning);
+            }
+        }
+        if (words.back() == "و") {
+            faults.add("cliticRow", "a row ends with «و», cut from the word after it", FaultLevel::Warning);
+        }
+    }
+    if (question.find("کدام یک") != std::string_view::npos) {
+        faults.add("whichOne", "write «کدام‌یک» with the non-joiner", FaultLevel::Warning);
     }
     constexpr std::string_view mark = "؟";
     // A stray "." at the end is an empty row, reported as that.

@@ -74,7 +74,9 @@ TEST(BankFiles, EverySlotHasACleanBankOfEnoughQuestions) {
     SdlTextMeasure measure(fonts);
     FribidiShaper shaper;
     BankFit fit(*panels, measure, shaper);
-    BankReview review = reviewBanks(paths, &fit);
+    std::optional<GuessLimitTable> limits = readGuessLimits(VELUN_SOURCE_DIR "/data/checks/banks.json", error);
+    ASSERT_TRUE(limits) << error;
+    BankReview review = reviewBanks(paths, &fit, 256 << 10, &*limits);
     std::string report;
     for (const BankReport& fault : review.faults) {
         if (fault.level == FaultLevel::Error) {
