@@ -169,22 +169,24 @@ void checkQuestion(std::string_view question, const std::string& normal, LineFau
         }
     }
     // A row is a drawn line of its own: a clitic cut from the word it leans on reads broken.
+    // A clitic in quotes («را») is the subject of the question, not a cut word.
     for (std::string_view row : rows) {
-        std::vector<std::string> words = normalisedWords(row);
-        if (words.empty()) {
-            continue;
-        }
-        for (const char* clitic : {"را", "و", "که"}) {
-            if (words.front() == clitic) {
-                faults.add("cliticRow", std::string("a row starts with «") + clitic + "», cut from the word before it",
+        row = trimSpaces(row);
+        for (std::string_view clitic : {"را", "و", "که"}) {
+            if (row.starts_with(clitic) && (row.size() == clitic.size() || row[clitic.size()] == ' ')) {
+                faults.add("cliticRow", "a row starts with «" + std::string(clitic) + "», cut from the word before it",
                            FaultLevel::Warning);
             }
         }
-        if (words.back() == "و") {
+        if (row == "و" || row.ends_with(" و")) {
             faults.add("cliticRow", "a row ends with «و», cut from the word after it", FaultLevel::Warning);
         }
     }
-    if (question.find("کدام یک") != std::string_view::npos) {
+    constexpr std::string_view whichOne = "کدام یک";
+    size_t at = question.find(whichOne);
+    std::string_view after = at == std::string_view::npos ? "" : question.substr(at + whichOne.size());
+    // "کدام یکا" (which unit) is no "which one".
+    if (at != std::string_view::npos && (after.empty() || after[0] == ' ' || after[0] == '.' || after.starts_with("؟"))) {
         faults.add("whichOne", "write «کدام‌یک» with the non-joiner", FaultLevel::Warning);
     }
     constexpr std::string_view mark = "؟";
