@@ -89,6 +89,10 @@ std::optional<NumberOption> numberOption(std::string_view option) {
         return std::nullopt;
     }
     found->around = normalisedText(encoded(around));
+    // "منفی 273" reads as below "منفی 100".
+    for (const std::string& word : normalisedWords(found->around)) {
+        if (word == "منفی") found->value = -found->value;
+    }
     return found;
 }
 
