@@ -3,15 +3,21 @@
 #include "platform/InputFile.h"
 #include "platform/Json.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <cmath>
 
 namespace velun {
 
 namespace {
 
+// Whole percents where they are whole, else one decimal: "30 %" and "30.3 %" are told apart.
 std::string percent(double share) {
-    return std::to_string(static_cast<int>(std::lround(share * 100))) + " %";
+    long tenths = std::lround(share * 1000);
+    std::string text = std::to_string(tenths / 10);
+    if (tenths % 10) text += "." + std::to_string(tenths % 10);
+    return text + " %";
 }
 
 std::string lineList(const std::vector<int>& lines) {
@@ -153,6 +159,14 @@ std::vector<BankFault> guessFaults(const std::vector<std::string_view>& lines, c
             const double n = static_cast<double>(s.lines.size());
             for (int rank = 0; rank < 4; ++rank) {
                 double share = byRank[rank].size() / n;
+                if ((1 - share) / 3 > limits.rank) {
+                    faults.push_back({s.lines.front(), std::string("shape: the answer is ") + rankName(rank, 4) +
+                                                           " of the numbers in only " + percent(share) + " of " +
+                                                           std::to_string(s.lines.size()) +
+                                                           " lines of numbers, so never taking it wins " +
+                                                           percent((1 - share) / 3) + " (chance 25 %, limit " +
+                                                           percent(limits.rank) + ")"});
+                }
                 if (share > limits.rank) {
                     faults.push_back({byRank[rank].front(),
                                       std::string("shape: the answer is ") + rankName(rank, 4) + " of the numbers in " +
@@ -171,11 +185,21 @@ std::vector<BankFault> guessFaults(const std::vector<std::string_view>& lines, c
             continue;
         }
         double share = static_cast<double>(s.giving.size()) / s.lines.size();
+        double shunning = (1 - share) / 3;
         if (share > limits.of(cue) && !s.giving.empty()) {
             faults.push_back({s.giving.front(), std::string("shape: ") + cueName(cue) + " is the answer in " +
                                                     percent(share) + " of " + std::to_string(s.lines.size()) +
                                                     " lines (chance 25 %, limit " + percent(limits.of(cue)) +
                                                     "): lines " + lineList(s.giving)});
+        } else if (shunning > limits.of(cue)) {
+            std::vector<int> away;
+            std::set_difference(s.lines.begin(), s.lines.end(), s.giving.begin(), s.giving.end(),
+                                std::back_inserter(away));
+            faults.push_back({away.front(), std::string("shape: ") + cueName(cue) + " is the answer in only " +
+                                                percent(share) + " of " + std::to_string(s.lines.size()) +
+                                                " lines, so never taking it wins " + percent(shunning) +
+                                                " (chance 25 %, limit " + percent(limits.of(cue)) + "): lines " +
+                                                lineList(away)});
         }
     }
     return faults;

@@ -10,8 +10,9 @@
 
 namespace velun {
 
-// How far a bank's answers may follow a shape before the shape wins: each a share of the lines that
-// show the shape, against chance (one option in four, two in four for the middle numbers).
+// How far a bank's answers may follow a shape before the shape wins: each the most a player may score
+// on the lines showing the shape by taking the option it points to, or by never taking it (guessing
+// among the other three), against chance (one in four; two in four for the middle numbers).
 struct GuessLimits {
     int minLines = 10;           // a shape seen on fewer lines of a bank is too rare to judge
     double rank = 0.40;          // the answer at any one place among sorted numbers
@@ -39,7 +40,7 @@ std::optional<GuessLimitTable> readGuessLimits(const std::string& path, std::str
 
 // Every shape over its limit in one bank (lines as the bank's lines, 0 the heading), as an error
 // on the shape's first line naming the shape, its share, chance, the limit and the lines where it
-// gives the answer away.
+// gives the answer away (or, where shunning it wins, the lines where it points away).
 std::vector<BankFault> guessFaults(const std::vector<std::string_view>& lines, const GuessLimits& limits);
 
 // A player who knows nothing of the subject and reads the shapes alone: it takes the only option

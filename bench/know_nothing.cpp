@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
     CLI::App app{"Scores a know-nothing player over the question banks"};
     std::vector<std::string> banks;
     app.add_option("files", banks, "Bank files (default: the shipped banks)");
+    bool wins = false;
+    app.add_flag("--wins", wins, "Also print every line the player answers by a shape, for a person to rework");
     CLI11_PARSE(app, argc, argv);
     if (banks.empty()) {
         for (const auto& entry : std::filesystem::directory_iterator(VELUN_SOURCE_DIR "/data/banks")) {
@@ -57,6 +59,10 @@ int main(int argc, char** argv) {
                 tally[c].giving += cues.pointsToAnswer(cue) ? 1 : 0;
             }
             secondLargest += cues.ranks && cues.ranks->back() == cues.options - 2 ? 1 : 0;
+            if (wins && velun::knowNothingChance(cues) == 1) {
+                std::printf("%s:%zu\t%s\n", std::filesystem::path(path).filename().c_str(), i,
+                            std::string(lines[i]).c_str());
+            }
         }
         tally[0].giving = secondLargest;
         bool ok = score.share() <= kGoal;

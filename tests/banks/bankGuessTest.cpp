@@ -105,9 +105,9 @@ TEST(BankShapes, AShapeOverItsLimitFailsTheBankNamingItsLines) {
     ASSERT_EQ(faults.size(), 2u);
     EXPECT_EQ(faults[0].line, 1);
     EXPECT_EQ(faults[0].level, FaultLevel::Error);
-    EXPECT_EQ(faults[0].what, "shape: the answer is the second largest of the numbers in 67 % of 6 lines of numbers "
+    EXPECT_EQ(faults[0].what, "shape: the answer is the second largest of the numbers in 66.7 % of 6 lines of numbers "
                               "(chance 25 %, limit 40 %): lines 1, 2, 3, 4");
-    EXPECT_EQ(faults[1].what, "shape: the answer is neither the smallest nor the largest number in 83 % of 6 lines "
+    EXPECT_EQ(faults[1].what, "shape: the answer is neither the smallest nor the largest number in 83.3 % of 6 lines "
                               "of numbers (chance 50 %, limit 65 %): lines 1, 2, 3, 4, 5");
 
     // The longest option is the answer in two lines of three.
@@ -116,8 +116,15 @@ TEST(BankShapes, AShapeOverItsLimitFailsTheBankNamingItsLines) {
     faults = guessFaults(views(lines), limits);
     ASSERT_EQ(faults.size(), 1u) << faults[0].what;
     EXPECT_EQ(faults[0].line, 1);
-    EXPECT_EQ(faults[0].what, "shape: the uniquely longest option is the answer in 67 % of 3 lines (chance 25 %, "
+    EXPECT_EQ(faults[0].what, "shape: the uniquely longest option is the answer in 66.7 % of 3 lines (chance 25 %, "
                               "limit 32 %): lines 1, 2");
+
+    // Never the answer: shunning it wins a third of the lines, over the limit as well.
+    lines = bankOf({"کدام؟-الف-ب-دریاچه-ج", "کدام؟-دریاچه-الف-ب-ج", "کدام؟-الف-دریاچه-ب-ج"});
+    faults = guessFaults(views(lines), limits);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].what, "shape: the uniquely longest option is the answer in only 0 % of 3 lines, so never "
+                              "taking it wins 33.3 % (chance 25 %, limit 32 %): lines 1, 2, 3");
 }
 
 TEST(BankShapes, BalancedOrRareShapesPass) {
