@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                 no},
         CueCase{"ThousandsMark", "جمعیت چقدر است؟-1,200-900-15,000-2,000", Ranks({{1, 0, 3, 2}}), 2, 1, no, no, no},
         CueCase{"NegativeNumbers", "صفر مطلق چند درجه است؟-منفی 100-منفی 180-منفی 87-منفی 273",
-                Ranks({{2, 1, 3, 0}}), no, no, no, no, no},
+                Ranks({{2, 1, 3, 0}}), no, 2, no, no, no},
         CueCase{"OtherTextAroundTheNumbersIsNoRanking", "کدام قرن؟-قرن 5-سده 6-قرن 7-قرن 8", no, no, no, no, 1, no},
         CueCase{"TiedNumbersAreNoRanking", "چند؟-2-2-3-4", no, no, no, no, no, no},
         CueCase{"TwoNumbersInAnOptionAreNoRanking", "کدام؟-2 و 3-4-5-6", no, 0, no, 0, no, no},
