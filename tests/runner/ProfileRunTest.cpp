@@ -378,7 +378,8 @@ TEST_P(HostileValueRun, IsSetBackAloneAndTheRestOfTheProfileIsKept) {
     Game game;
     start(game, dir.path(), "", 4, "-");
     EXPECT_EQ(exitCode(game.wait()), 0) << game.text.substr(0, 2000);
-    EXPECT_EQ(stored(file, c.key), c.restored);
+    const std::string now = stored(file, c.key);
+    EXPECT_TRUE(now == c.restored) << now.size() << " bytes: " << now.substr(0, 60);
     for (const auto& [key, value] : kept)
         if (key != c.key) EXPECT_EQ(stored(file, key), value) << key << " is kept";
     const auto told = toasts(traceOf(game.text));
@@ -429,7 +430,8 @@ TEST(HostileNickname, TheMatchPictureDrawsWithTheNameCapped) {
                   "--room", "room5", "--screenshot", (dir.path() / "match.png").string(), "--at", "6", "--max-time", "7"});
     EXPECT_EQ(exitCode(game.wait()), 0) << game.text.substr(0, 2000);
     EXPECT_TRUE(fs::exists(dir.path() / "match.png"));
-    EXPECT_EQ(stored(file, "velun-playername"), "بببببببببب");
+    const std::string name = stored(file, "velun-playername");
+    EXPECT_TRUE(name == "بببببببببب") << name.size() << " bytes: " << name.substr(0, 60);
 }
 
 // SIGTERM while the game is still setting up (here while it waits for a profile another program
