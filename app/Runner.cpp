@@ -171,6 +171,7 @@ private:
     int frames_ = 0;
     // Another copy of the game holds the profile: this one only says so and ends.
     std::string heldElsewhere_;
+    bool toldSceneWait_ = false;
 };
 
 // The exit status of a launch that found the game already open on its profile.
@@ -596,6 +597,11 @@ void Runner::tellAboutProfile() {
     if (!notification::instance) return;
     for (const std::string& text : profileWarnings_.due(profile_->health()))
         notification::instance->sendNotif(text, "notif");
+    // Once for each time a scene change has to wait for file handles or memory.
+    if (engine_->waitingForScene() != toldSceneWait_) {
+        toldSceneWait_ = engine_->waitingForScene();
+        if (toldSceneWait_) notification::instance->sendNotif("صفحه‌ی بعد هنوز باز نشد؛ دوباره امتحان می‌کنیم...", "notif");
+    }
 }
 
 // After each frame: the screenshot asked for, a fatal data error, the quit, the time limit.

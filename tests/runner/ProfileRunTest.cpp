@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <sqlite3.h>
 #include <sstream>
+#include <mutex>
 #include <thread>
 
 #include "platform/Json.h"
@@ -61,7 +62,13 @@ struct Game {
     pid_t pid = -1;
     int output = -1;
     std::string text;
+    std::mutex textLock;
     std::thread reader;
+    // What the game wrote so far, while it runs.
+    std::string sofar() {
+        std::lock_guard<std::mutex> hold(textLock);
+        return text;
+    }
     int wait() {
         int status = 0;
         waitpid(pid, &status, 0);
@@ -102,7 +109,10 @@ void launch(Game& g, std::vector<std::string> args) {
     g.output = fds[0];
     g.reader = std::thread([&g] {
         char buffer[4096];
-        for (ssize_t n; (n = read(g.output, buffer, sizeof buffer)) > 0;) g.text.append(buffer, static_cast<size_t>(n));
+        for (ssize_t n; (n = read(g.output, buffer, sizeof buffer)) > 0;) {
+            std::lock_guard<std::mutex> hold(g.textLock);
+            g.text.append(buffer, static_cast<size_t>(n));
+        }
         close(g.output);
     });
 }
@@ -464,6 +474,43 @@ TEST(StopSignal, DuringTheSetUpEndsTheGameAsAClose) {
     const auto trace = traceOf(game.text);
     EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [](const Json& e) { return e.value("ev", "") == "quit"; }))
         << "it quit as a close does";
+}
+
+// The file handle limit drops to 3 while the game waits for the internet check of a room entry: the
+// scene change that follows cannot read its scene, so the menu stays, the player is told, and the
+// change goes through once handles are there again.
+TEST(TooFewFileHandles, MidSessionKeepTheGameInItsSceneRetryingAndTellThePlayer) {
+    test::TempDir dir;
+    const fs::path file = dir.path() / "profile.sqlite3";
+    returningPlayer(file);
+    const std::string script =
+        R"({"t": 0, "do": "http", "url": "127.0.0.1:8787/", "status": 200, "delay": 300})" "\n" + enterRoom10;
+    Game game;
+    start(game, dir.path(), script, 420, "-");
+    ASSERT_GT(game.pid, 0);
+    ASSERT_TRUE(waitFor([&] { return stored(file, "velun-pendingEntry") == "30"; }));
+    rlimit saved{};
+    ASSERT_EQ(prlimit(game.pid, RLIMIT_NOFILE, nullptr, &saved), 0);
+    const rlimit few{3, saved.rlim_max};
+    ASSERT_EQ(prlimit(game.pid, RLIMIT_NOFILE, &few, nullptr), 0);
+    const std::string waiting = "صفحه‌ی بعد هنوز باز نشد؛ دوباره امتحان می‌کنیم...";
+    bool told = false;
+    waitFor([&] {
+        const std::string out = game.sofar();
+        told = out.find(waiting) != std::string::npos;
+        return told || out.find("was not loaded") != std::string::npos;
+    }, 60s);
+    ASSERT_EQ(prlimit(game.pid, RLIMIT_NOFILE, &saved, nullptr), 0);
+    const int status = game.wait();
+    ASSERT_TRUE(told) << game.text.substr(0, 3000);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << game.text.substr(0, 3000);
+    const auto trace = traceOf(game.text);
+    std::vector<std::string> scenes;
+    for (const Json& e : trace)
+        if (e.value("ev", "") == "scene") scenes.push_back(e.value("name", ""));
+    EXPECT_EQ(scenes, (std::vector<std::string>{"menu", "game"})) << "the menu stayed until the match could load";
+    const auto all = toasts(trace);
+    EXPECT_EQ(std::count(all.begin(), all.end(), waiting), 1);
 }
 
 }  // namespace
