@@ -674,12 +674,18 @@ enum class Lock { Taken, HeldElsewhere, Unavailable };
 
 // One writer per profile: an exclusive lock on a small file beside it, held while the store lives
 // (the kernel lets go when the process ends, however it ends). SQLite's own locks last one transaction.
-Lock takeLock(const fs::path& file, int& fd) {
+Lock takeLock(const fs::path& file, int& fd, std::chrono::milliseconds wait = {}) {
     if (fd >= 0) return Lock::Taken;
     const int opened = ::open((file.string() + "-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (opened < 0) return Lock::Unavailable;
-    if (::flock(opened, LOCK_EX | LOCK_NB) != 0) {
-        const bool held = errno == EWOULDBLOCK;
+    const auto until = std::chrono::steady_clock::now() + wait;
+    while (::flock(opened, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if (error == EWOULDBLOCK && std::chrono::steady_clock::now() < until) {
+            ::usleep(20'000);
+            continue;
+        }
+        const bool held = error == EWOULDBLOCK;
         ::close(opened);
         return held ? Lock::HeldElsewhere : Lock::Unavailable;
     }
@@ -719,7 +725,7 @@ SqliteProfileStore::Opened SqliteProfileStore::open(const fs::path& asked, const
                                                [](const Entries& e) { return e.empty(); });
 
     int lock = -1;
-    const Lock locked = takeLock(path, lock);
+    const Lock locked = takeLock(path, lock, options.lockWait);
     if (locked == Lock::HeldElsewhere) {
         opened.heldElsewhere = true;
         log::error("profile: " + path.string() + " is held by another copy of the game that is open now; "

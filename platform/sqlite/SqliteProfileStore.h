@@ -29,6 +29,9 @@ public:
     struct Options {
         // How often a store that could not open its file (or failed to commit) tries the disk again.
         std::chrono::milliseconds retryEvery{2000};
+        // How long a launch waits for another process to let go of the profile (one just closing)
+        // before it takes the profile for held by a copy of the game that is open.
+        std::chrono::milliseconds lockWait{2000};
         // Set-aside files kept beside the profile; older ones are removed.
         int keepSetAside = 3;
         // True when a profile holds nothing the player made (only what a first start writes), so a

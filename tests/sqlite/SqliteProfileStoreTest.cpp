@@ -15,6 +15,7 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <thread>
 
 #include "platform/Log.h"
 #include "tests/sqlite/PlainDatabase.h"
@@ -449,7 +450,9 @@ TEST_F(SqliteProfileStoreTest, ASecondOpenWhileTheFirstLivesGetsNoStoreAndTouche
     ASSERT_TRUE(first->commit());
     const std::string bytes = readBytes(file());
     {
-        auto second = SqliteProfileStore::open(file());
+        SqliteProfileStore::Options noWait;
+        noWait.lockWait = std::chrono::milliseconds(0);
+        auto second = SqliteProfileStore::open(file(), noWait);
         EXPECT_TRUE(second.heldElsewhere);
         EXPECT_FALSE(second.store);
         EXPECT_FALSE(second.setAside());
@@ -457,8 +460,15 @@ TEST_F(SqliteProfileStoreTest, ASecondOpenWhileTheFirstLivesGetsNoStoreAndTouche
     EXPECT_EQ(readBytes(file()), bytes);
     first->setInt("velun-coins", 65);
     ASSERT_TRUE(first->commit()) << "the first goes on as before";
-    first.reset();
-    EXPECT_EQ(reopen()->getInt("velun-coins"), 65) << "once it is closed, the next launch opens";
+    // A launch while the first is closing waits for it rather than refusing.
+    std::thread closing([&first] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        first.reset();
+    });
+    auto next = SqliteProfileStore::open(file());
+    closing.join();
+    ASSERT_TRUE(next.store) << "the next launch opens once the first has closed";
+    EXPECT_EQ(next.store->getInt("velun-coins"), 65);
 }
 
 TEST_F(SqliteProfileStoreTest, AJournalIndexThatIsAFolderIsNamedAsTheCauseAndSavingResumesOnceItGoes) {
