@@ -284,9 +284,10 @@ bool Runner::setUp() {
 #endif
     }
     // Checked before anything reads them for arithmetic.
-    for (const MendedValue& m : mendStoredValues(*store_, unreadable))
-        log::warn("profile: " + m.key + " held " + m.why + "; it is set back to its first-run value");
-    if (store_->hasPending()) {
+    const std::vector<MendedValue> mended = mendStoredValues(*store_, unreadable);
+    for (const MendedValue& m : mended)
+        log::warn("profile: " + m.key + " held " + m.why);
+    if (!mended.empty()) {
         profileWarnings_.mended();
         store_->commit();
     }

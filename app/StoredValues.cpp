@@ -162,7 +162,7 @@ std::vector<MendedValue> mendStoredValues(ProfileStore& store, const std::vector
     auto reset = [&](const std::string& key, const Rule& rule, std::string why) {
         if (const int* n = std::get_if<int>(&rule.firstRun)) store.setInt(key, *n);
         else store.setString(key, std::get<std::string>(rule.firstRun));
-        mended.push_back({key, std::move(why)});
+        mended.push_back({key, std::move(why) + "; it is set back to its first-run value"});
     };
     for (const std::string& key : unreadable)
         if (const Rule* rule = ruleOf(key)) reset(key, *rule, "a row that could not be read");
