@@ -266,6 +266,10 @@ bool Runner::setUp() {
         const std::filesystem::path path =
             o_.profile.empty() ? SqliteProfileStore::defaultPath() : std::filesystem::path(o_.profile);
         SqliteProfileStore::Options options;
+        // Seconds a launch waits for another one to let go of the profile before it says the game is open.
+        const double lockWait = settings_.getDouble("profileLockWait", 2.0);
+        options.lockWait = std::chrono::milliseconds(
+            std::isfinite(lockWait) ? static_cast<long>(std::clamp(lockWait, 0.0, 60.0) * 1000) : 2000);
         options.holdsNothingOfThePlayers = [](const SqliteProfileStore::Entries& e) {
             return holdsOnlyFirstRunValues(e);
         };

@@ -82,13 +82,14 @@ void launch(Game& g, std::vector<std::string> args);
 // `prefix` runs the game under another program (setpriv); `name` names the script, so that two games
 // in one folder each have their own.
 void start(Game& g, const fs::path& dir, const std::string& script, double maxTime, const std::string& trace,
-           std::vector<std::string> prefix = {}, const std::string& name = "script") {
+           std::vector<std::string> prefix = {}, const std::string& name = "script", const std::string& set = "") {
     const fs::path file = dir / (name + ".jsonl");
     std::ofstream(file) << script;
     std::vector<std::string> args = {VELUN_BINARY, "--headless", "--profile", (dir / "profile.sqlite3").string(),
                                      "--set", "services=loopback", "--set", "logLevel=off",
                                      "--script", file.string(), "--trace", trace,
                                      "--max-time", std::to_string(maxTime)};
+    if (!set.empty()) args.insert(args.end(), {"--set", set});
     prefix.insert(prefix.end(), args.begin(), args.end());
     launch(g, std::move(prefix));
 }
@@ -296,14 +297,17 @@ TEST(TwoLaunches, OneProfileNeverEndsInAStateNoOrderOfTheTwoCouldReach) {
     };
     const int tries = 12;
     int toldAlreadyOpen = 0;
+    std::map<std::string, int> ends;
     for (int trial = 0; trial < tries; ++trial) {
         SCOPED_TRACE("try " + std::to_string(trial));
         test::TempDir dir;
         const fs::path file = dir.path() / "profile.sqlite3";
         playerWith(file, 60);
         Game skin, reward;
-        start(skin, dir.path(), buySkin, 10, "-", {}, "skin");
-        start(reward, dir.path(), takeReward, 10, "-", {}, "reward");
+        // Half the tries the later launch waits for the earlier to close, half it gives up at once.
+        const std::string wait = trial % 2 ? "" : "profileLockWait=0";
+        start(skin, dir.path(), buySkin, 10, "-", {}, "skin", wait);
+        start(reward, dir.path(), takeReward, 10, "-", {}, "reward", wait);
         for (Game* g : {&skin, &reward}) {
             const int code = exitCode(g->wait());
             EXPECT_TRUE(code == 0 || code == 4) << "status " << code << "\n" << g->text.substr(0, 2000);
@@ -315,8 +319,11 @@ TEST(TwoLaunches, OneProfileNeverEndsInAStateNoOrderOfTheTwoCouldReach) {
         const std::string state =
             stored(file, "velun-coins") + " coins, " + (stored(file, "velun-skin1") == "1" ? "skin 1" : "no skin");
         EXPECT_TRUE(reachable.count(state)) << state;
+        ++ends[state];
     }
-    std::cout << "two launches: " << toldAlreadyOpen << " of " << tries << " second launches told the game was open\n";
+    std::cout << "two launches: " << toldAlreadyOpen << " of " << tries << " second launches told the game was open;";
+    for (const auto& [state, count] : ends) std::cout << " " << count << " ended with " << state << ";";
+    std::cout << "\n";
 }
 
 // A profile that was read-only for a run (SQLite then makes its journal's files with that mode) saves
