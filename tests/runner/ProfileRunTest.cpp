@@ -335,6 +335,10 @@ TEST(ReadOnlyProfile, SavesAgainOnceWritableAndTheReadOnlyRunSaysWhy) {
     const std::vector<std::string> asNobody =
         root ? std::vector<std::string>{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}
              : std::vector<std::string>{};
+    // A checkout in a folder only root may enter cannot be run as nobody.
+    if (root && std::system("setpriv --reuid=65534 --regid=65534 --clear-groups " VELUN_BINARY
+                            " --headless --max-time 0.1 --set logLevel=off >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "nobody cannot run the game from this checkout";
     test::TempDir dir;
     const fs::path file = dir.path() / "profile.sqlite3";
     playerWith(file, 100);
