@@ -674,10 +674,13 @@ enum class Lock { Taken, HeldElsewhere, Unavailable };
 
 // One writer per profile: an exclusive lock on a small file beside it, held while the store lives
 // (the kernel lets go when the process ends, however it ends). SQLite's own locks last one transaction.
-Lock takeLock(const fs::path& file, int& fd, std::chrono::milliseconds wait = {}) {
+Lock takeLock(const fs::path& file, int& fd, std::chrono::milliseconds wait = {}, int* why = nullptr) {
     if (fd >= 0) return Lock::Taken;
     const int opened = ::open((file.string() + "-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (opened < 0) return Lock::Unavailable;
+    if (opened < 0) {
+        if (why) *why = errno;
+        return Lock::Unavailable;
+    }
     const auto until = std::chrono::steady_clock::now() + wait;
     while (::flock(opened, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
@@ -686,6 +689,7 @@ Lock takeLock(const fs::path& file, int& fd, std::chrono::milliseconds wait = {}
             continue;
         }
         const bool held = error == EWOULDBLOCK;
+        if (why) *why = error;
         ::close(opened);
         return held ? Lock::HeldElsewhere : Lock::Unavailable;
     }
@@ -725,7 +729,8 @@ SqliteProfileStore::Opened SqliteProfileStore::open(const fs::path& asked, const
                                                [](const Entries& e) { return e.empty(); });
 
     int lock = -1;
-    const Lock locked = takeLock(path, lock, options.lockWait);
+    int lockError = 0;
+    const Lock locked = takeLock(path, lock, options.lockWait, &lockError);
     if (locked == Lock::HeldElsewhere) {
         opened.heldElsewhere = true;
         log::error("profile: " + path.string() + " is held by another copy of the game that is open now; "
@@ -733,15 +738,19 @@ SqliteProfileStore::Opened SqliteProfileStore::open(const fs::path& asked, const
         return opened;
     }
     if (locked == Lock::Unavailable) {
-        log::warn("profile: cannot lock " + path.string() + "-lock (" + std::strerror(errno) +
+        log::warn("profile: cannot lock " + path.string() + "-lock (" + std::strerror(lockError) +
                   "); the lock is taken again before the first write");
     }
     auto made = store(path);
     made->lock_ = lock;
 
     Loaded loaded;
-    std::optional<Problem> problem = locked == Lock::Taken ? load(path.string(), loaded)
-                                                           : std::optional<Problem>(Problem{false, "no lock"});
+    // Without the lock nothing is written; a folder that refuses the lock file refuses the journal too.
+    std::optional<Problem> problem =
+        locked == Lock::Taken
+            ? load(path.string(), loaded)
+            : std::optional<Problem>(Problem{false, std::string("no lock: ") + std::strerror(lockError),
+                                             lockError == EROFS || lockError == EACCES || lockError == EPERM});
     if (problem && problem->damaged) {
         loaded = {};  // the file must be closed before it is moved
         std::string error;
