@@ -275,7 +275,8 @@ bool Runner::setUp() {
         };
         auto opened = SqliteProfileStore::open(path, options);
         if (!opened.refused.empty()) {
-            complain("velun: --profile ", opened.refused, "; give the path of a profile file");
+            complain("velun: ", o_.profile.empty() ? "the profile " : "--profile ", opened.refused,
+                     "; give the path of a profile file");
             return false;
         }
         if (opened.heldElsewhere) {
