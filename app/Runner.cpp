@@ -266,6 +266,8 @@ bool Runner::setUp() {
         const std::filesystem::path path =
             o_.profile.empty() ? SqliteProfileStore::defaultPath() : std::filesystem::path(o_.profile);
         SqliteProfileStore::Options options;
+        // A path given on the command line may hold anything: only a profile the game made is moved aside.
+        options.onlyOwnFiles = !o_.profile.empty();
         // Seconds a launch waits for another one to let go of the profile before it says the game is open.
         const double lockWait = settings_.getDouble("profileLockWait", 2.0);
         options.lockWait = std::chrono::milliseconds(

@@ -670,6 +670,18 @@ fs::path profileFile(const fs::path& path, std::string& why) {
     return real;
 }
 
+// A file that is neither a SQLite database (nor empty, as a new one is) nor sealed by the store is
+// someone else's: a document given as the profile by mistake.
+bool plainlyNotAProfile(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    char head[16] = {};
+    const ssize_t n = ::pread(fd, head, sizeof head, 0);
+    ::close(fd);
+    if (n <= 0) return false;
+    return (n < 16 || std::memcmp(head, "SQLite format 3", 16) != 0) && !readSideSeal(path).present;
+}
+
 enum class Lock { Taken, HeldElsewhere, Unavailable };
 
 // One writer per profile: an exclusive lock on a small file beside it, held while the store lives
@@ -730,6 +742,12 @@ SqliteProfileStore::Opened SqliteProfileStore::open(const fs::path& asked, const
 
     int lock = -1;
     int lockError = 0;
+    if (options.onlyOwnFiles && plainlyNotAProfile(path)) {
+        opened.refused = asked.string() + ": it is no profile of this game";
+        log::error("profile: refusing " + opened.refused + "; nothing there was touched");
+        return opened;
+    }
+    const bool lockWasThere = fs::symlink_status(path.string() + "-lock", ec).type() != fs::file_type::not_found;
     const Lock locked = takeLock(path, lock, options.lockWait, &lockError);
     if (locked == Lock::HeldElsewhere) {
         opened.heldElsewhere = true;
@@ -751,6 +769,15 @@ SqliteProfileStore::Opened SqliteProfileStore::open(const fs::path& asked, const
             ? load(path.string(), loaded)
             : std::optional<Problem>(Problem{false, std::string("no lock: ") + std::strerror(lockError),
                                              lockError == EROFS || lockError == EACCES || lockError == EPERM});
+    if (problem && problem->damaged && options.onlyOwnFiles && !readSideSeal(path).present) {
+        // A database the store never sealed: another program's, not the game's to move.
+        opened.refused = asked.string() + ": it is no profile of this game (" + problem->reason + ")";
+        log::error("profile: refusing " + opened.refused + "; nothing there was touched");
+        loaded = {};
+        made.reset();
+        if (!lockWasThere) fs::remove(path.string() + "-lock", ec);
+        return opened;
+    }
     if (problem && problem->damaged) {
         loaded = {};  // the file must be closed before it is moved
         std::string error;

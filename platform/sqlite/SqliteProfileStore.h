@@ -32,6 +32,9 @@ public:
         // How long a launch waits for another process to let go of the profile (one just closing)
         // before it takes the profile for held by a copy of the game that is open.
         std::chrono::milliseconds lockWait{2000};
+        // For a path given from outside: a damaged file is set aside only when the store made it (its
+        // seal lies beside it); anything else there is refused and left alone.
+        bool onlyOwnFiles = false;
         // Set-aside files kept beside the profile; older ones are removed.
         int keepSetAside = 3;
         // True when a profile holds nothing the player made (only what a first start writes), so a

@@ -14,6 +14,7 @@
 #include <map>
 #include <sstream>
 
+#include "tests/sqlite/PlainDatabase.h"
 #include "tests/sqlite/TempDir.h"
 
 namespace velun {
@@ -158,6 +159,19 @@ INSTANTIATE_TEST_SUITE_P(
                       return game("--profile " + (d / "null").string());
                   },
                   {"--profile", "not a regular file"}},
+        // A regular file the game never made is no profile to set aside for a fresh one.
+        InputCase{"ProfileIsSomeonesDocument",
+                  [](const fs::path& d) {
+                      write(d / "letter.txt", "Dear friend,\n");
+                      return game("--profile " + (d / "letter.txt").string());
+                  },
+                  {"--profile", "letter.txt: it is no profile of this game"}},
+        InputCase{"ProfileIsAnotherProgramsDatabase",
+                  [](const fs::path& d) {
+                      test::execute(d / "notes.db", "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('mine')");
+                      return game("--profile " + (d / "notes.db").string());
+                  },
+                  {"--profile", "notes.db: it is no profile of this game"}},
         InputCase{"ProfileIsALinkToAFolder",
                   [](const fs::path& d) {
                       fs::create_directory(d / "synced");

@@ -405,6 +405,36 @@ TEST_F(SqliteProfileStoreTest, APathThatIsNoRegularFileIsRefusedAndNothingThereI
     EXPECT_EQ(readBytes(dir.path() / "folder" / "notes.txt"), "mine");
 }
 
+// Given from outside, a damaged file is set aside only when the store made it: its seal lies beside it.
+TEST_F(SqliteProfileStoreTest, APathFromOutsideIsSetAsideOnlyWhenTheStoreMadeIt) {
+    SqliteProfileStore::Options fromOutside;
+    fromOutside.onlyOwnFiles = true;
+    {
+        auto store = reopen();
+        store->setInt("velun-coins", 60);
+        ASSERT_TRUE(store->commit());
+    }
+    writeBytes(file(), garbage(8192, 11));  // the game's own profile, ruined
+    auto own = SqliteProfileStore::open(file(), fromOutside);
+    EXPECT_TRUE(own.setAside());
+    own.store.reset();
+
+    test::TempDir other;
+    const fs::path document = other.path() / "report.odt", database = other.path() / "notes.db";
+    writeBytes(document, garbage(8192, 12));
+    test::execute(database, "CREATE TABLE notes (text TEXT)");
+    for (const fs::path& path : {document, database}) {
+        SCOPED_TRACE(path.string());
+        const auto before = listing(other.path());
+        const std::string bytes = readBytes(path);
+        auto opened = SqliteProfileStore::open(path, fromOutside);
+        EXPECT_FALSE(opened.store);
+        EXPECT_NE(opened.refused.find("no profile of this game"), std::string::npos) << opened.refused;
+        EXPECT_EQ(listing(other.path()), before);
+        EXPECT_EQ(readBytes(path), bytes);
+    }
+}
+
 TEST_F(SqliteProfileStoreTest, SetAsideNamesThatAreNoRegularFilesAreNeverPruned) {
     // Things the store never made, named as if it had set them aside long ago.
     const std::string old = file().string() + ".broken-1-000001";
