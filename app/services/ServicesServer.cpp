@@ -35,7 +35,8 @@ public:
     void enqueue(std::function<void()> job) override {
         std::lock_guard<std::mutex> hold(lock_);
         jobs_.push_back(std::move(job));
-        if (idle_ == 0 && workers_.size() < kMostWorkers) workers_.emplace_back([this] { work(); });
+        // Idle workers already woken for earlier jobs still count as idle: one each for the jobs waiting.
+        if (idle_ < jobs_.size() && workers_.size() < kMostWorkers) workers_.emplace_back([this] { work(); });
         ready_.notify_one();
     }
     void shutdown() override {
