@@ -491,6 +491,11 @@ TEST(StopSignal, DuringTheSetUpEndsTheGameAsAClose) {
 // scene change that follows cannot read its scene, so the menu stays, the player is told, and the
 // change goes through once handles are there again.
 TEST(TooFewFileHandles, MidSessionKeepTheGameInItsSceneRetryingAndTellThePlayer) {
+#ifdef VELUN_SANITIZED
+    // The undefined-behaviour checker opens a pipe to look at memory; with no handle free it reports
+    // a fault that is not there, and every report ends the run.
+    GTEST_SKIP() << "the sanitizer needs file handles";
+#endif
     test::TempDir dir;
     const fs::path file = dir.path() / "profile.sqlite3";
     returningPlayer(file);
