@@ -102,7 +102,7 @@ const std::vector<Rule>& rules() {
         {"velun-freeCoinsDate", true, std::string("0000-00-00"), date()},
         {"velun-freeCoinsTime", true, std::string("00:00:01"), timeOfDay()},
         {"velun-freeCoin", false, 0, range(0, 1)},
-        {"velun-aiPossibility", false, 88, range(0, 100)},
+        {"velun-aiPossibility", false, 88, anything()},  // only compared, and raised by the remote setting
         {"velun-superboss", false, 0, range(0, kMostCount)},
         {"velun-question", true, 0, range(0, kMostCount)},
         {"velun-name", true, std::string(), anything()},  // capped below
