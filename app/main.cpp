@@ -1,5 +1,6 @@
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <csignal>
 #include <iostream>
 #include <optional>
@@ -53,7 +54,16 @@ int main(int argc, char** argv) {
     app.add_option("--room", o.room, "Writes velun-room before the first scene loads");
     app.add_option("--script", o.script, "JSON lines of inputs on the virtual clock");
     app.add_option("--trace", o.trace, "Where the trace goes (default: standard output when headless)");
-    app.add_option("--max-time", o.maxTime, "Stop after this many virtual seconds")->check(CLI::NonNegativeNumber);
+    // NaN passes every comparison test and no time is ever greater than it: refused, as infinity is.
+    app.add_option("--max-time", o.maxTime, "Stop after this many virtual seconds")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                double value = 0;
+                return CLI::detail::lexical_cast(text, value) && std::isfinite(value) && value >= 0
+                           ? std::string()
+                           : "must be a finite number of seconds, 0 or more, got '" + text + "'";
+            },
+            "SECONDS"));
     app.add_option("--frames", o.frames, "Quit after this many frames, as closing the window does")->check(CLI::NonNegativeNumber);
     app.add_option("--autoplay", o.autoplay, "The user's side answers rightly with this chance")->check(CLI::Range(0.0, 1.0));
     auto* shot = app.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at --at seconds");
