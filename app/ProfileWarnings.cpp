@@ -10,6 +10,10 @@ void ProfileWarnings::opened(bool setAside, bool restored, bool damaged) {
     if (damaged) waiting_.push_back("پروفایلت آسیب دیده بود؛ یک نسخه از آن را نگه داشتیم");
 }
 
+void ProfileWarnings::mended() {
+    waiting_.push_back("چیزی نادرست در پروفایلت بود؛ فقط همان را به حالت اول برگرداندیم");
+}
+
 void ProfileWarnings::refunded(int coins) {
     waiting_.push_back(std::to_string(coins) + " سکه‌ی ورود به اتاق برگشت :)");
 }
@@ -19,6 +23,9 @@ std::vector<std::string> ProfileWarnings::due(ProfileHealth health) {
         switch (health) {
         case ProfileHealth::InMemory:
             waiting_.push_back("پروفایلت باز نشد؛ فعلا پیشرفتت ذخیره نمی‌شود :/");
+            break;
+        case ProfileHealth::ReadOnly:
+            waiting_.push_back("پروفایلت فقط خواندنی است؛ پیشرفتت ذخیره نمی‌شود :/");
             break;
         case ProfileHealth::Unsaved:
             waiting_.push_back("جا برای ذخیره نیست؛ پیشرفتت ذخیره نمی‌شود :/");

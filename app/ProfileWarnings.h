@@ -13,6 +13,8 @@ public:
     // What opening the profile found: a damaged file set aside, a set-aside one put back, rows or a
     // journal that did not match their checksum.
     void opened(bool setAside, bool restored, bool damaged);
+    // Values out of range or of the wrong kind were set back to their first-run values.
+    void mended();
     // An entry fee of a match that never began was given back at start.
     void refunded(int coins);
     // The toasts due now, given the store's state after a frame; each change is told once.

@@ -11,10 +11,12 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "app/GameClasses.h"
 #include "app/InstallPaths.h"
 #include "app/ProfileWarnings.h"
+#include "app/StoredValues.h"
 #include "stage/PendingEntry.h"
 #include "stage/notification.h"
 #include "platform/EngineClasses.h"
@@ -123,6 +125,7 @@ private:
     bool afterFrame(int& status, bool& quitting);
     bool windowFrame();
     Object* findShown(const std::string& target);
+    int tellAlreadyOpen();
 
     RunOptions o_;
     std::string dataDir_;
@@ -166,7 +169,13 @@ private:
     MixerAudio* mixer_ = nullptr;
 #endif
     int frames_ = 0;
+    // Another copy of the game holds the profile: this one only says so and ends.
+    std::string heldElsewhere_;
+    bool toldSceneWait_ = false;
 };
+
+// The exit status of a launch that found the game already open on its profile.
+constexpr int kAlreadyOpenStatus = 4;
 
 bool Runner::loadSettings() {
     Settings overrides;
@@ -243,6 +252,7 @@ bool Runner::setUp() {
 #endif
     }
 
+    std::vector<std::string> unreadable;
     if (o_.profile.empty() && o_.headless) {
         store_ = std::make_unique<MemoryProfileStore>();
     } else {
@@ -256,13 +266,37 @@ bool Runner::setUp() {
         const std::filesystem::path path =
             o_.profile.empty() ? SqliteProfileStore::defaultPath() : std::filesystem::path(o_.profile);
         SqliteProfileStore::Options options;
+        // A path given on the command line may hold anything: only a profile the game made is moved aside.
+        options.onlyOwnFiles = !o_.profile.empty();
+        // Seconds a launch waits for another one to let go of the profile before it says the game is open.
+        const double lockWait = settings_.getDouble("profileLockWait", 2.0);
+        options.lockWait = std::chrono::milliseconds(
+            std::isfinite(lockWait) ? static_cast<long>(std::clamp(lockWait, 0.0, 60.0) * 1000) : 2000);
         options.holdsNothingOfThePlayers = [](const SqliteProfileStore::Entries& e) {
             return holdsOnlyFirstRunValues(e);
         };
         auto opened = SqliteProfileStore::open(path, options);
+        if (!opened.refused.empty()) {
+            complain("velun: ", o_.profile.empty() ? "the profile " : "--profile ", opened.refused,
+                     "; give the path of a profile file");
+            return false;
+        }
+        if (opened.heldElsewhere) {
+            heldElsewhere_ = path.string();
+            return true;
+        }
         profileWarnings_.opened(opened.setAside(), !opened.restoredFrom.empty(), !opened.damage.empty());
+        for (const auto& [key, why] : opened.badRows) unreadable.push_back(key);
         store_ = std::move(opened.store);
 #endif
+    }
+    // Checked before anything reads them for arithmetic.
+    const std::vector<MendedValue> mended = mendStoredValues(*store_, unreadable);
+    for (const MendedValue& m : mended)
+        log::warn("profile: " + m.key + " held " + m.why);
+    if (!mended.empty()) {
+        profileWarnings_.mended();
+        store_->commit();
     }
     profile_ = std::make_unique<TracedProfileStore>(*store_, trace_);
     // An entry fee still pending from the last run paid for a match that never began.
@@ -572,6 +606,11 @@ void Runner::tellAboutProfile() {
     if (!notification::instance) return;
     for (const std::string& text : profileWarnings_.due(profile_->health()))
         notification::instance->sendNotif(text, "notif");
+    // Once for each time a scene change has to wait for file handles or memory.
+    if (engine_->waitingForScene() != toldSceneWait_) {
+        toldSceneWait_ = engine_->waitingForScene();
+        if (toldSceneWait_) notification::instance->sendNotif("صفحه‌ی بعد هنوز باز نشد؛ دوباره امتحان می‌کنیم...", "notif");
+    }
 }
 
 // After each frame: the screenshot asked for, a fatal data error, the quit, the time limit.
@@ -631,9 +670,52 @@ bool Runner::windowFrame() {
     return afterFrame(status_, quitting_);
 }
 
+// The second launch on one profile: a line on standard error, and in a window the same in Persian
+// until the player closes it.
+int Runner::tellAlreadyOpen() {
+    complain("velun: the game is already open on the profile ", heldElsewhere_,
+             " (another copy holds it); this copy ends without touching it");
+    if (!window_) return kAlreadyOpenStatus;
+    if (!shaper_) shaper_ = std::make_unique<FribidiShaper>();
+    DrawFrame frame;
+    frame.camera.background = {0.07f, 0.11f, 0.22f, 1};
+    const char* lines[] = {"بازی همین حالا در پنجره‌ی دیگری باز است", "همان را ادامه بده :)"};
+    float y = 50;
+    for (const char* line : lines) {
+        DrawItem text;
+        text.kind = DrawKind::Text;
+        text.transform = Mat4::trs({0, y, 0}, {}, {1, 1, 1});
+        text.color = {1, 1, 1, 1};
+        text.text = shaper_->shape(line);
+        text.fontSize = 56;
+        text.bold = y > 0;
+        frame.canvas.push_back(std::move(text));
+        y -= 110;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (int frames = 0;; ++frames) {
+        pointer_.clear();
+        app_.clear();
+        window_->pollEvents(pointer_, app_);
+        window_->present(frame);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!o_.screenshot.empty() && !screenshotTaken_ && seconds >= o_.screenshotAt) {
+            screenshotTaken_ = window_->screenshot(frame, o_.screenshot);
+            if (!screenshotTaken_) log::error("the screenshot " + o_.screenshot + " could not be written");
+        }
+        const bool closed = std::find(app_.begin(), app_.end(), AppEvent::Quit) != app_.end();
+        if (closed || stopSignal || frames + 1 == o_.frames || (o_.maxTime > 0 && seconds >= o_.maxTime)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    return kAlreadyOpenStatus;
+}
+
 int Runner::run() {
-    if (!setUp()) return 2;
+    // Before the set-up: a stop during it (a window takes a while to open) still ends the game as a
+    // close does, with its final commit, rather than by the signal's default action.
     catchStopSignals();
+    if (!setUp()) return 2;
+    if (!heldElsewhere_.empty()) return tellAlreadyOpen();
     if (o_.headless) {
         const double dt = 1.0 / 60.0;
         do {

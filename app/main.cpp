@@ -1,12 +1,13 @@
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <csignal>
 #include <iostream>
 #include <optional>
 
 #include "app/Runner.h"
-#include "match/bankFit.h"
-#include "match/bankReview.h"
+#include "bankcheck/bankFit.h"
+#include "bankcheck/bankReview.h"
 #include "platform/fribidi/FribidiShaper.h"
 #include "platform/sdl/FontSet.h"
 #include "platform/sdl/SdlTextMeasure.h"
@@ -17,6 +18,11 @@ namespace {
 int checkBanks(const std::vector<std::string>& banks, const std::string& dataDir, size_t maxFaults, size_t maxBytes) {
     const std::string data = dataDir.empty() ? std::string(VELUN_SOURCE_DIR) + "/data" : dataDir;
     std::string error;
+    std::optional<velun::GuessLimitTable> limits = velun::readGuessLimits(data + "/checks/banks.json", error);
+    if (!limits) {
+        std::cerr << "velun check-banks: cannot read the limits: " << error << "\n";
+        return 2;
+    }
     std::optional<velun::BankPanels> panels = velun::readBankPanels(data, error);
     if (!panels) {
         std::cerr << "velun check-banks: cannot read the panels: " << error << "\n";
@@ -26,7 +32,7 @@ int checkBanks(const std::vector<std::string>& banks, const std::string& dataDir
     velun::SdlTextMeasure measure(fonts);
     velun::FribidiShaper shaper;
     velun::BankFit fit(*panels, measure, shaper);
-    const velun::BankReview review = velun::reviewBanks(banks, &fit, maxBytes);
+    const velun::BankReview review = velun::reviewBanks(banks, &fit, maxBytes, &*limits);
     std::cout << velun::formatReview(review, maxFaults);
     return review.errors() ? 1 : 0;
 }
@@ -48,7 +54,16 @@ int main(int argc, char** argv) {
     app.add_option("--room", o.room, "Writes velun-room before the first scene loads");
     app.add_option("--script", o.script, "JSON lines of inputs on the virtual clock");
     app.add_option("--trace", o.trace, "Where the trace goes (default: standard output when headless)");
-    app.add_option("--max-time", o.maxTime, "Stop after this many virtual seconds")->check(CLI::NonNegativeNumber);
+    // NaN passes every comparison test and no time is ever greater than it: refused, as infinity is.
+    app.add_option("--max-time", o.maxTime, "Stop after this many virtual seconds")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                double value = 0;
+                return CLI::detail::lexical_cast(text, value) && std::isfinite(value) && value >= 0
+                           ? std::string()
+                           : "must be a finite number of seconds, 0 or more, got '" + text + "'";
+            },
+            "SECONDS"));
     app.add_option("--frames", o.frames, "Quit after this many frames, as closing the window does")->check(CLI::NonNegativeNumber);
     app.add_option("--autoplay", o.autoplay, "The user's side answers rightly with this chance")->check(CLI::Range(0.0, 1.0));
     auto* shot = app.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at --at seconds");

@@ -1,6 +1,6 @@
 #include "match/QuestionDraw.h"
 
-#include "match/bankCheck.h"
+#include "match/bankLines.h"
 #include "platform/Random.h"
 
 namespace velun {

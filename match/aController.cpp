@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "match/bankCheck.h"
+#include "match/bankLines.h"
 #include "match/qController.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "match/QuestionDraw.h"
-#include "match/bankCheck.h"
+#include "match/bankLines.h"
 #include "match/controller.h"
 #include "match/playersParent.h"
 #include "match/qGhost.h"

@@ -2,7 +2,7 @@
 
 #include "match/QuestionDraw.h"
 #include "match/aController.h"
-#include "match/bankCheck.h"
+#include "match/bankLines.h"
 #include "match/controller.h"
 #include "match/qController.h"
 #include "platform/Engine.h"

@@ -10,6 +10,7 @@
 #include "platform/Canvas.h"
 #include "platform/Collider2D.h"
 #include "platform/Http.h"
+#include "platform/InputFile.h"
 #include "platform/Advertising.h"
 #include "platform/Lifecycle.h"
 #include "platform/Log.h"
@@ -372,15 +373,26 @@ std::shared_ptr<const AnimController> Engine::animController(const std::string& 
 }
 
 void Engine::switchScene() {
-    if (nextScene_.empty()) return;
+    if (nextScene_.empty() || time_ + 1e-9 < sceneRetryAt_) return;
     const std::string name = std::exchange(nextScene_, {});
+    const std::size_t shortages = inputShortages();
     if (missingScene_ && !std::filesystem::exists(dataDir_ + "/scenes/" + name + ".json") && missingScene_(name)) return;
     std::string error;
     if (!loadSceneNow(name, error)) {
+        if (inputShortages() != shortages) {
+            // Out of file handles or memory for a moment: the scene on screen stays and goes on.
+            if (sceneRetryAt_ < 0) log::error("scene '" + name + "' could not be loaded yet (" + error + "); trying again");
+            sceneRetryAt_ = time_ + 1.0;
+            if (nextScene_.empty()) nextScene_ = name;
+            return;
+        }
         lastError_ = error;
         fatal_ = true;
         log::error("scene '" + name + "' was not loaded: " + error);
+        return;
     }
+    if (sceneRetryAt_ >= 0) log::warn("scene '" + name + "' loaded at last");
+    sceneRetryAt_ = -1;
 }
 
 // ---- input ----

@@ -95,6 +95,9 @@ public:
     // Tells every live component that the application quits.
     void notifyQuit();
     bool hasFatalError() const { return fatal_; }
+    // A scene load failed for want of file handles or memory: the current scene stays and the load is
+    // tried again each second until it goes through.
+    bool waitingForScene() const { return sceneRetryAt_ >= 0; }
 
     // Used by objects and components.
     void activationChanged(Object& object, bool nowActive);
@@ -147,6 +150,7 @@ private:
     std::function<bool(const std::string&)> missingScene_;
     std::string lastError_;
     bool fatal_ = false;
+    double sceneRetryAt_ = -1;
     bool profileFailing_ = false;  // the last commit failed; logged once per change
 
     std::vector<Component*> frameList_;

@@ -8,12 +8,26 @@
 #include <cstring>
 
 namespace velun {
+namespace {
+
+std::size_t shortages = 0;
+
+bool shortOfResources(int error) { return error == EMFILE || error == ENFILE || error == ENOMEM; }
+
+}  // namespace
+
+std::size_t inputShortages() { return shortages; }
 
 bool readInputFile(const std::string& path, std::size_t maxBytes, std::string& out, std::string& error) {
     // Not blocking: opening a pipe with no writer would wait for one.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        error = path + ": cannot be read";
+        if (shortOfResources(errno)) {
+            ++shortages;
+            error = path + ": cannot be read (" + std::strerror(errno) + ")";
+        } else {
+            error = path + ": cannot be read";
+        }
         return false;
     }
     struct Closer {

@@ -15,4 +15,8 @@ inline constexpr std::size_t kMaxDataFileBytes = 8 << 20;    // scenes, template
 // false with error "PATH: what is wrong".
 bool readInputFile(const std::string& path, std::size_t maxBytes, std::string& out, std::string& error);
 
+// How many reads so far failed for want of file handles or memory: the machine's trouble of the
+// moment, not the file's, so whoever asked may try again.
+std::size_t inputShortages();
+
 }  // namespace velun

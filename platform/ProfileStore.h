@@ -12,6 +12,7 @@ enum class ProfileHealth {
     Saved,     // every commit so far reached the file
     Unsaved,   // the file is open but the last commits failed (a full disk, a read-only journal)
     InMemory,  // the file could not be opened: the session runs on a copy in memory and retries
+    ReadOnly,  // the file or its journal refuses writes (its permissions): not saved until that changes
 };
 
 // The persistent key-value store of the profile. Reads and writes go through an

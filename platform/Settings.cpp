@@ -1,5 +1,9 @@
 #include "platform/Settings.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "platform/InputFile.h"
 
 #include <fstream>
@@ -60,7 +64,21 @@ std::string Settings::getString(const std::string& key, const std::string& fallb
 int Settings::getInt(const std::string& key, int fallback) const {
     auto it = values_.find(key);
     if (it == values_.end()) return fallback;
-    if (it->is_number()) return it->get<int>();
+    if (it->is_number_integer()) {
+        // A count beyond 32 bits is no value of this setting, not a wrapped one.
+        if (it->is_number_unsigned()) {
+            const auto n = it->get<std::uint64_t>();
+            return n <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(n) : fallback;
+        }
+        const auto n = it->get<std::int64_t>();
+        return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max() ? static_cast<int>(n)
+                                                                                            : fallback;
+    }
+    if (it->is_number_float()) {
+        // Converting a real outside the int range (or NaN) is undefined: such a value is refused.
+        const double d = it->get<double>();
+        return std::isfinite(d) && d > -2147483649.0 && d < 2147483648.0 ? static_cast<int>(d) : fallback;
+    }
     if (it->is_boolean()) return it->get<bool>() ? 1 : 0;
     if (it->is_string()) {
         try {

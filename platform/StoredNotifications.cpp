@@ -1,5 +1,7 @@
 #include "platform/StoredNotifications.h"
 
+#include <limits>
+
 #include <algorithm>
 
 #include "platform/Json.h"
@@ -112,8 +114,10 @@ const NotificationChannel* StoredNotifications::channel(const std::string& id) c
 
 int StoredNotifications::schedule(const LocalNotification& n, const std::string& channelId) {
     // Ids never repeat across launches, so an id kept by the game names one reminder only.
-    const int id = std::max(1, store_.getInt(kNextIdKey));
-    store_.setInt(kNextIdKey, id + 1);
+    // Ids wrap round before the 32-bit limit, past any still pending.
+    int id = std::max(1, store_.getInt(kNextIdKey));
+    while (pending_.count(id)) id = id == std::numeric_limits<int>::max() ? 1 : id + 1;
+    store_.setInt(kNextIdKey, id == std::numeric_limits<int>::max() ? 1 : id + 1);
     pending_[id] = {channelId, n};
     save();
     trace_.emit("notify", {{"op", "schedule"}, {"id", id}, {"channel", channelId}, {"title", n.title},

@@ -1,34 +1,135 @@
 #include "app/services/ServicesServer.h"
 
 #include <arpa/inet.h>
+#include <limits.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <vector>
 #include <httplib.h>
 #include <thread>
 
 #include "app/services/WorldTimeAnswer.h"
+#include "platform/InputFile.h"
 #include "platform/Log.h"
 
 namespace velun {
 
+namespace {
+
+// A slow or idle client holds its worker until a read times out (a client sending a byte now and then,
+// for good): the pool grows with the connections, so such clients never leave the game's own requests
+// waiting behind them.
+constexpr std::size_t kMostWorkers = 512;
+constexpr int kReadTimeoutSeconds = 2;
+
+class GrowingPool final : public httplib::TaskQueue {
+public:
+    void enqueue(std::function<void()> job) override {
+        std::lock_guard<std::mutex> hold(lock_);
+        jobs_.push_back(std::move(job));
+        // Idle workers already woken for earlier jobs still count as idle: one each for the jobs waiting.
+        if (idle_ < jobs_.size() && workers_.size() < kMostWorkers) workers_.emplace_back([this] { work(); });
+        ready_.notify_one();
+    }
+    void shutdown() override {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            stopping_ = true;
+        }
+        ready_.notify_all();
+        for (std::thread& worker : workers_) worker.join();
+    }
+
+private:
+    void work() {
+        std::unique_lock<std::mutex> hold(lock_);
+        for (;;) {
+            ++idle_;
+            ready_.wait(hold, [this] { return stopping_ || !jobs_.empty(); });
+            --idle_;
+            if (jobs_.empty()) return;  // stopping, with nothing left
+            std::function<void()> job = std::move(jobs_.front());
+            jobs_.pop_front();
+            hold.unlock();
+            job();
+            hold.lock();
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::thread> workers_;
+    std::size_t idle_ = 0;
+    bool stopping_ = false;
+};
+constexpr std::size_t kMaxPageFileBytes = std::size_t{256} << 20;
+
+// The web build's checks may come from a page of another origin; nothing else allows that.
+void allowCrossOrigin(httplib::Response& res) { res.set_header("Access-Control-Allow-Origin", "*"); }
+
+const char* mimeType(const std::string& file) {
+    static const std::pair<const char*, const char*> types[] = {
+        {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
+        {".wasm", "application/wasm"},         {".data", "application/octet-stream"},
+        {".json", "application/json"},         {".webmanifest", "application/manifest+json"},
+        {".png", "image/png"},                 {".svg", "image/svg+xml"},
+        {".css", "text/css; charset=utf-8"},   {".ico", "image/x-icon"},
+        {".txt", "text/plain; charset=utf-8"}, {".ttf", "font/ttf"},
+    };
+    for (const auto& [ending, type] : types)
+        if (file.size() >= std::strlen(ending) && file.compare(file.size() - std::strlen(ending), std::string::npos, ending) == 0)
+            return type;
+    return "application/octet-stream";
+}
+
+}  // namespace
+
 ServicesServer::ServicesServer(int remoteSetting) : server_(std::make_unique<httplib::Server>()) {
     // One request a connection: an idle kept-alive client must not hold a worker thread.
     server_->set_keep_alive_max_count(1);
+    server_->set_read_timeout(kReadTimeoutSeconds, 0);
+    server_->set_write_timeout(kReadTimeoutSeconds, 0);
+    server_->new_task_queue = [] { return new GrowingPool(); };
     // Small writes go out at once: with Nagle's wait each answer (and each part of a page's file) stalls.
     server_->set_tcp_nodelay(true);
-    // The web build's page may come from another origin than these services.
-    server_->set_default_headers({{"Access-Control-Allow-Origin", "*"}});
     server_->Get(kTimePath, [](const httplib::Request& req, httplib::Response& res) {
+        allowCrossOrigin(res);
         res.set_content(worldTimeAnswer(std::chrono::system_clock::now(), req.remote_addr),
                         "application/json; charset=utf-8");
     });
     server_->Get(R"(/config/aiPossibility\.txt)",
                  [remoteSetting](const httplib::Request&, httplib::Response& res) {
+                     allowCrossOrigin(res);
                      res.set_content(std::to_string(remoteSetting) + "\n", "text/plain");
                  });
-    server_->Get("/generate_204", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+    server_->Get("/generate_204", [](const httplib::Request&, httplib::Response& res) {
+        allowCrossOrigin(res);
+        res.status = 204;
+    });
     server_->Get("/", [](const httplib::Request&, httplib::Response& res) {
+        allowCrossOrigin(res);
         res.set_content("velun-services\n", "text/plain");
+    });
+    // The page's files, when a folder is given; registered last, so the service answers come first.
+    server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string file = page_.empty() ? std::string() : pageFile(page_, req.path);
+        std::string body, error;
+        if (file.empty() || !readInputFile(file, kMaxPageFileBytes, body, error)) {
+            res.status = 404;
+            return;
+        }
+        // A new build is picked up at once; the page's service worker keeps its own copy for offline starts.
+        res.set_header("Cache-Control", "no-cache");
+        res.set_content(std::move(body), mimeType(file));
     });
     server_->set_logger([](const httplib::Request& req, const httplib::Response& res) {
         log::info("services: " + req.method + " " + req.path + " " + std::to_string(res.status));
@@ -38,14 +139,33 @@ ServicesServer::ServicesServer(int remoteSetting) : server_(std::make_unique<htt
 ServicesServer::~ServicesServer() { stop(); }
 
 bool ServicesServer::servePage(const std::string& directory) {
-    server_->set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
-    server_->set_file_extension_and_mimetype_mapping("webmanifest", "application/manifest+json");
-    server_->set_file_extension_and_mimetype_mapping("data", "application/octet-stream");
-    // A new build is picked up at once; the page's service worker keeps its own copy for offline starts.
-    server_->set_file_request_handler([](const httplib::Request&, httplib::Response& res) {
-        res.set_header("Cache-Control", "no-cache");
-    });
-    return server_->set_mount_point("/", directory);
+    std::error_code ec;
+    const std::filesystem::path root = std::filesystem::canonical(directory, ec);
+    if (ec || !std::filesystem::is_directory(root, ec)) return false;
+    page_ = root.string();
+    return true;
+}
+
+std::string ServicesServer::pageFile(const std::string& root, const std::string& path) {
+    if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos) return {};
+    std::string relative;
+    std::size_t from = 1;
+    while (from <= path.size()) {
+        const std::size_t to = std::min(path.find('/', from), path.size());
+        const std::string part = path.substr(from, to - from);
+        // Hidden names (".git", "..", ".env") are never served; an empty part is a doubled slash.
+        if (part.empty() ? to != path.size() : part[0] == '.' || part.find('\\') != std::string::npos) return {};
+        if (!part.empty()) relative += (relative.empty() ? "" : "/") + part;
+        from = to + 1;
+    }
+    if (relative.empty() || path.back() == '/') relative += relative.empty() ? "index.html" : "/index.html";
+    const std::string file = root + "/" + relative;
+    // Through no link at all: the real path is the one asked for, inside the folder.
+    char real[PATH_MAX];
+    if (!::realpath(file.c_str(), real) || file != real) return {};
+    struct stat info {};
+    if (::lstat(real, &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    return file;
 }
 
 bool ServicesServer::isLoopback(const std::string& host) {

@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,7 +57,10 @@ constexpr const char* upsertSql =
 struct Problem {
     bool damaged;
     std::string reason;
+    bool readOnly = false;  // permissions refuse the writes: the player is told so, not "no room"
 };
+
+using BadRows = std::vector<std::pair<std::string, std::string>>;
 
 struct Loaded {
     Db db;
@@ -63,6 +68,7 @@ struct Loaded {
     bool fresh = false;
     bool sealed = false;  // the file has the checksum table
     SqliteProfileStore::Seal seal;
+    BadRows badRows;
 };
 
 // Only what says the file itself is bad sets it aside. An I/O error, a file that cannot be opened,
@@ -83,8 +89,13 @@ std::string describe(sqlite3* db, int code) {
     return std::string(message) + " (code " + std::to_string(code) + ")";
 }
 
+bool isReadOnly(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_AUTH;
+}
+
 Problem failure(sqlite3* db, int code, std::string_view step) {
-    return {isDamage(code), std::string(step) + ": " + describe(db, code)};
+    return {isDamage(code), std::string(step) + ": " + describe(db, code), isReadOnly(code)};
 }
 
 std::optional<Problem> prepare(sqlite3* db, const char* sql, Statement& out) {
@@ -179,32 +190,41 @@ std::optional<Problem> inspect(sqlite3* db, bool& fresh) {
     return std::nullopt;
 }
 
-std::optional<Problem> readEntries(sqlite3* db, SqliteProfileStore::Entries& entries) {
+// A row that cannot be read as its kind is left out and listed, so that one bad value costs only itself.
+std::optional<Problem> readEntries(sqlite3* db, SqliteProfileStore::Entries& entries, BadRows* bad) {
     Statement statement;
     if (auto problem = prepare(db, "SELECT key, kind, value FROM profile", statement)) return problem;
     sqlite3_stmt* row = statement.get();
     int rc;
     while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
-        if (sqlite3_column_type(row, 0) != SQLITE_TEXT || sqlite3_column_type(row, 1) != SQLITE_TEXT) {
-            return Problem{true, "a row without a text key or kind"};
-        }
+        if (sqlite3_column_type(row, 0) != SQLITE_TEXT) return Problem{true, "a row without a text key"};
         std::string key(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)),
                         static_cast<size_t>(sqlite3_column_bytes(row, 0)));
-        const std::string_view kind = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+        const std::string_view kind = sqlite3_column_type(row, 1) == SQLITE_TEXT
+                                          ? reinterpret_cast<const char*>(sqlite3_column_text(row, 1))
+                                          : "";
         const int type = sqlite3_column_type(row, 2);
+        auto reject = [&](std::string why) {
+            if (bad) bad->emplace_back(key, std::move(why));
+        };
+        bool fresh = true;
         if (kind == intKind && type == SQLITE_INTEGER) {
             const sqlite3_int64 value = sqlite3_column_int64(row, 2);
             if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-                return Problem{true, "key " + key + " holds an integer beyond 32 bits"};
+                reject("an integer beyond 32 bits");
+                continue;
             }
-            if (!entries.emplace(key, static_cast<int>(value)).second) return Problem{true, "key " + key + " appears twice"};
+            fresh = entries.emplace(key, static_cast<int>(value)).second;
         } else if (kind == stringKind && type == SQLITE_TEXT) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
-            if (!entries.emplace(key, std::string(text, static_cast<size_t>(sqlite3_column_bytes(row, 2)))).second)
-                return Problem{true, "key " + key + " appears twice"};
+            fresh = entries.emplace(key, std::string(text, static_cast<size_t>(sqlite3_column_bytes(row, 2)))).second;
         } else {
-            return Problem{true, "key " + key + " holds a value that is not of its kind"};
+            static constexpr const char* types[] = {"", "an integer", "a real", "text", "a blob", "null"};
+            reject(std::string(type >= 1 && type <= 5 ? types[type] : "a value") + " where " +
+                   (kind == intKind ? "an integer" : kind == stringKind ? "text" : "a known kind") + " belongs");
+            continue;
         }
+        if (!fresh) return Problem{true, "key " + key + " appears twice"};
     }
     if (rc != SQLITE_DONE) return failure(db, rc, "reading the profile");
     return std::nullopt;
@@ -264,20 +284,45 @@ Db openFile(const std::string& name, int flags, int& rc) {
     return Db(raw);
 }
 
+// A journal's files made while the profile could only be read keep that mode; once the profile is
+// writable again SQLite would open them read-only and refuse every commit. The game mends the ones it
+// owns; anything else in their place is named, since only the player can clear it.
+std::optional<Problem> mendSideFiles(const std::string& path) {
+    struct stat profile {};
+    if (::stat(path.c_str(), &profile) != 0) return std::nullopt;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string name = path + suffix;
+        struct stat side {};
+        if (::lstat(name.c_str(), &side) != 0) continue;
+        if (!S_ISREG(side.st_mode)) {
+            return Problem{false, name + " is not a file the game can keep its journal in (remove it)", true};
+        }
+        if (::access(name.c_str(), W_OK) == 0) continue;
+        if (side.st_uid == ::geteuid() && ::access(path.c_str(), W_OK) == 0 &&
+            ::chmod(name.c_str(), (profile.st_mode & 0666) | S_IRUSR | S_IWUSR) == 0) {
+            log::warn("profile: " + name + " kept the mode of a read-only run; it can be written again");
+            continue;
+        }
+        return Problem{false, name + " can only be read, and it is not the game's to change", true};
+    }
+    return std::nullopt;
+}
+
 std::optional<Problem> load(const std::string& path, Loaded& out) {
     out = {};
     std::error_code ec;
     const auto type = fs::symlink_status(path, ec).type();
-    // Something that is not a file where the profile belongs is not a profile.
+    // Something that is not a file where the profile belongs is not a profile, and not the game's to move.
     if (type != fs::file_type::not_found && type != fs::file_type::regular && !ec) {
-        return Problem{true, "not a regular file"};
+        return Problem{false, "not a regular file"};
     }
+    if (auto problem = mendSideFiles(path)) return problem;
     int rc = SQLITE_OK;
     // No SQLITE_OPEN_URI: the path is a file name, never a set of options.
     out.db = openFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, rc);
     sqlite3* db = out.db.get();
     if (rc != SQLITE_OK) return failure(db, rc, "open");
-    if (sqlite3_db_readonly(db, "main") == 1) return Problem{false, "the file can only be read"};
+    if (sqlite3_db_readonly(db, "main") == 1) return Problem{false, "the file can only be read", true};
     // Until the file proves sound, closing must neither replay the journal into it nor delete the journal.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
@@ -290,8 +335,12 @@ std::optional<Problem> load(const std::string& path, Loaded& out) {
     if (auto problem = singleValue(db, "PRAGMA journal_mode = WAL", mode)) return problem;
     if (mode != "wal") return Problem{false, "the journal stays in mode " + mode};
     if (auto problem = execute(db, "PRAGMA synchronous = FULL")) return problem;
+    // Opening is no proof that a commit will go through (a journal index that can only be read opens
+    // "fine"): the write lock is taken once and given back.
+    if (auto problem = execute(db, "BEGIN IMMEDIATE")) return problem;
+    execute(db, "ROLLBACK");
     if (out.fresh) return std::nullopt;  // the schema is made once the journal is known to be whole
-    if (auto problem = readEntries(db, out.entries)) return problem;
+    if (auto problem = readEntries(db, out.entries, &out.badRows)) return problem;
     std::vector<std::string> tables;
     if (auto problem = firstColumn(db, "SELECT name FROM sqlite_master WHERE name = 'seal'", tables)) {
         return problem;
@@ -326,7 +375,7 @@ bool readCopy(const fs::path& path, SqliteProfileStore::Entries& entries) {
         if (rc != SQLITE_OK) continue;
         bool fresh = false;
         SqliteProfileStore::Entries read;
-        if (inspect(db.get(), fresh) || fresh || readEntries(db.get(), read)) continue;
+        if (inspect(db.get(), fresh) || fresh || readEntries(db.get(), read, nullptr)) continue;
         entries = std::move(read);
         return true;
     }
@@ -359,8 +408,18 @@ std::string freeName(const fs::path& path, const char* kind) {
 
 // Moves a profile and its companions to another name; the journal first, since a journal left beside
 // a fresh file would be replayed into it. Returns false (with error set) when nothing could be moved.
+// Only regular files are moved: anything else at these names is not the game's.
 bool moveProfile(const fs::path& from, const std::string& to, std::string& error) {
     bool moved = false;
+    for (const char* suffix : {"-wal", "-shm", "-seal", ""}) {
+        const std::string source = from.string() + suffix;
+        std::error_code ec;
+        const auto type = fs::symlink_status(source, ec).type();
+        if (type != fs::file_type::not_found && type != fs::file_type::regular) {
+            error = source + " is not a regular file; nothing was moved";
+            return false;
+        }
+    }
     for (const char* suffix : {"-wal", "-shm", "-seal", ""}) {
         const std::string source = from.string() + suffix;
         std::error_code ec;
@@ -378,7 +437,8 @@ bool moveProfile(const fs::path& from, const std::string& to, std::string& error
 
 void removeProfile(const std::string& name) {
     std::error_code ec;
-    for (const char* suffix : suffixes) fs::remove(name + suffix, ec);
+    for (const char* suffix : suffixes)
+        if (fs::symlink_status(name + suffix, ec).type() == fs::file_type::regular) fs::remove(name + suffix, ec);
 }
 
 // Set-aside profiles beside path, newest first (their names end in the time they were set aside).
@@ -388,7 +448,7 @@ std::vector<std::string> setAsideProfiles(const fs::path& path) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(path.parent_path().empty() ? "." : path.parent_path(), ec)) {
         const std::string name = entry.path().filename().string();
-        if (!name.starts_with(prefix)) continue;
+        if (!name.starts_with(prefix) || entry.symlink_status(ec).type() != fs::file_type::regular) continue;
         const std::string rest = name.substr(prefix.size());
         if (rest.find_first_not_of("0123456789-") != std::string::npos) continue;  // a companion file
         // Each number padded, so that 10 comes after 9.
@@ -488,6 +548,11 @@ SqliteProfileStore::~SqliteProfileStore() {
         log::warn("profile: closing " + path_.string() + " with " + std::to_string(unsaved) + " unsaved keys");
     }
     if (sideSeal_ >= 0) ::close(sideSeal_);
+    // The file is closed before the lock goes, so the next launch never meets this one's connection.
+    upsert_.reset();
+    sealUpdate_.reset();
+    db_.reset();
+    if (lock_ >= 0) ::close(lock_);
 }
 
 void SqliteProfileStore::attach(Db db, Entries entries, Seal seal) {
@@ -563,14 +628,103 @@ std::optional<Problem> settle(const fs::path& path, Loaded& loaded, SqliteProfil
 
 }  // namespace
 
-SqliteProfileStore::Opened SqliteProfileStore::open(const fs::path& path, const Options& options) {
+namespace {
+
+const char* typeName(fs::file_type type) {
+    switch (type) {
+    case fs::file_type::directory: return "a folder";
+    case fs::file_type::block:
+    case fs::file_type::character: return "a device";
+    case fs::file_type::fifo: return "a pipe";
+    case fs::file_type::socket: return "a socket";
+    case fs::file_type::not_found: return "nothing";
+    default: return "not a regular file";
+    }
+}
+
+// The file the profile is kept in: the path itself, or the regular file a link at it leads to (a
+// profile kept in a synced folder), so that its journal and seal sit beside the real file. Empty, with
+// why set, when what is there cannot be a profile.
+fs::path profileFile(const fs::path& path, std::string& why) {
+    std::error_code ec;
+    const auto type = fs::symlink_status(path, ec).type();
+    if (ec && type != fs::file_type::not_found) {
+        why = ec.message();
+        return {};
+    }
+    if (type == fs::file_type::not_found || type == fs::file_type::regular) return path;
+    if (type != fs::file_type::symlink) {
+        why = std::string("it is ") + typeName(type) + ", not a regular file";
+        return {};
+    }
+    const auto target = fs::status(path, ec).type();
+    if (target != fs::file_type::regular) {
+        why = std::string("it is a link to ") + typeName(target) + ", not to a regular file";
+        return {};
+    }
+    fs::path real = fs::canonical(path, ec);
+    if (ec) {
+        why = "its link cannot be followed: " + ec.message();
+        return {};
+    }
+    return real;
+}
+
+// A file that is neither a SQLite database (nor empty, as a new one is) nor sealed by the store is
+// someone else's: a document given as the profile by mistake.
+bool plainlyNotAProfile(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    char head[16] = {};
+    const ssize_t n = ::pread(fd, head, sizeof head, 0);
+    ::close(fd);
+    if (n <= 0) return false;
+    return (n < 16 || std::memcmp(head, "SQLite format 3", 16) != 0) && !readSideSeal(path).present;
+}
+
+enum class Lock { Taken, HeldElsewhere, Unavailable };
+
+// One writer per profile: an exclusive lock on a small file beside it, held while the store lives
+// (the kernel lets go when the process ends, however it ends). SQLite's own locks last one transaction.
+Lock takeLock(const fs::path& file, int& fd, std::chrono::milliseconds wait = {}, int* why = nullptr) {
+    if (fd >= 0) return Lock::Taken;
+    const int opened = ::open((file.string() + "-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (opened < 0) {
+        if (why) *why = errno;
+        return Lock::Unavailable;
+    }
+    const auto until = std::chrono::steady_clock::now() + wait;
+    while (::flock(opened, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if (error == EWOULDBLOCK && std::chrono::steady_clock::now() < until) {
+            ::usleep(20'000);
+            continue;
+        }
+        const bool held = error == EWOULDBLOCK;
+        if (why) *why = error;
+        ::close(opened);
+        return held ? Lock::HeldElsewhere : Lock::Unavailable;
+    }
+    fd = opened;
+    return Lock::Taken;
+}
+
+}  // namespace
+
+SqliteProfileStore::Opened SqliteProfileStore::open(const fs::path& asked, const Options& options) {
     Opened opened;
     auto store = [&](fs::path where) {
         return std::unique_ptr<SqliteProfileStore>(new SqliteProfileStore(std::move(where), options));
     };
-    if (path.empty() || path == inMemory) {
-        if (path.empty()) log::error("profile: no place to keep the profile; this session's progress will not be saved");
+    if (asked.empty() || asked == inMemory) {
+        if (asked.empty()) log::error("profile: no place to keep the profile; this session's progress will not be saved");
         opened.store = store(inMemory);
+        return opened;
+    }
+    const fs::path path = profileFile(asked, opened.refused);
+    if (path.empty()) {
+        opened.refused = asked.string() + ": " + opened.refused;
+        log::error("profile: refusing " + opened.refused + "; nothing there was touched");
         return opened;
     }
     std::error_code ec;
@@ -586,8 +740,44 @@ SqliteProfileStore::Opened SqliteProfileStore::open(const fs::path& path, const 
                                          : std::function<bool(const Entries&)>(
                                                [](const Entries& e) { return e.empty(); });
 
+    int lock = -1;
+    int lockError = 0;
+    if (options.onlyOwnFiles && plainlyNotAProfile(path)) {
+        opened.refused = asked.string() + ": it is no profile of this game";
+        log::error("profile: refusing " + opened.refused + "; nothing there was touched");
+        return opened;
+    }
+    const bool lockWasThere = fs::symlink_status(path.string() + "-lock", ec).type() != fs::file_type::not_found;
+    const Lock locked = takeLock(path, lock, options.lockWait, &lockError);
+    if (locked == Lock::HeldElsewhere) {
+        opened.heldElsewhere = true;
+        log::error("profile: " + path.string() + " is held by another copy of the game that is open now; "
+                   "this one does not touch it");
+        return opened;
+    }
+    if (locked == Lock::Unavailable) {
+        log::warn("profile: cannot lock " + path.string() + "-lock (" + std::strerror(lockError) +
+                  "); the lock is taken again before the first write");
+    }
+    auto made = store(path);
+    made->lock_ = lock;
+
     Loaded loaded;
-    std::optional<Problem> problem = load(path.string(), loaded);
+    // Without the lock nothing is written; a folder that refuses the lock file refuses the journal too.
+    std::optional<Problem> problem =
+        locked == Lock::Taken
+            ? load(path.string(), loaded)
+            : std::optional<Problem>(Problem{false, std::string("no lock: ") + std::strerror(lockError),
+                                             lockError == EROFS || lockError == EACCES || lockError == EPERM});
+    if (problem && problem->damaged && options.onlyOwnFiles && !readSideSeal(path).present) {
+        // A database the store never sealed: another program's, not the game's to move.
+        opened.refused = asked.string() + ": it is no profile of this game (" + problem->reason + ")";
+        log::error("profile: refusing " + opened.refused + "; nothing there was touched");
+        loaded = {};
+        made.reset();
+        if (!lockWasThere) fs::remove(path.string() + "-lock", ec);
+        return opened;
+    }
     if (problem && problem->damaged) {
         loaded = {};  // the file must be closed before it is moved
         std::string error;
@@ -623,8 +813,10 @@ SqliteProfileStore::Opened SqliteProfileStore::open(const fs::path& path, const 
         }
     }
     if (!problem) problem = settle(path, loaded, opened);
-    auto made = store(path);
     if (!problem) {
+        opened.badRows = std::move(loaded.badRows);
+        for (const auto& [key, why] : opened.badRows)
+            log::warn("profile: the row " + key + " holds " + why + "; it is read as absent");
         log::info("profile: opened " + path.string() + " (" + std::to_string(loaded.entries.size()) + " keys)");
         made->attach(std::move(loaded.db), std::move(loaded.entries), loaded.seal);
         opened.store = std::move(made);
@@ -632,7 +824,15 @@ SqliteProfileStore::Opened SqliteProfileStore::open(const fs::path& path, const 
     }
     loaded = {};
     made->waitingForFile_ = true;
+    made->readOnly_ = problem->readOnly;
     made->copied_ = readCopy(path, made->copiedFrom_);
+    if (!made->copied_ && made->lock_ >= 0) {
+        // Short of file handles the lock may hold the last one: the copy is worth more now, and the
+        // lock is taken again before anything is written.
+        ::close(made->lock_);
+        made->lock_ = -1;
+        made->copied_ = readCopy(path, made->copiedFrom_);
+    }
     if (made->copied_) made->entries_ = made->copiedFrom_;
     made->nextTry_ = std::chrono::steady_clock::now() + options.retryEvery;
     log::error("profile: cannot open " + path.string() + " (" + problem->reason +
@@ -647,11 +847,18 @@ bool SqliteProfileStore::retryOpen() {
     const auto now = std::chrono::steady_clock::now();
     if (now < nextTry_) return false;
     nextTry_ = now + options_.retryEvery;
+    const Lock locked = takeLock(path_, lock_);
+    // Another copy opened the profile meanwhile: this session's changes never go behind its back.
+    if (locked != Lock::Taken) return false;
     Loaded loaded;
     Opened report;
     std::optional<Problem> problem = load(path_.string(), loaded);
     if (!problem) problem = settle(path_, loaded, report);
-    if (problem) return false;
+    if (problem) {
+        readOnly_ = problem->readOnly;
+        return false;
+    }
+    readOnly_ = false;
     waitingForFile_ = false;
     if (copied_ && loaded.entries == copiedFrom_) {
         // The session's frames go on top of the file they were copied from, in order.
@@ -729,8 +936,10 @@ std::size_t SqliteProfileStore::unsavedKeys() const {
 }
 
 ProfileHealth SqliteProfileStore::health() const {
-    if (waitingForFile_ || path_ == inMemory) return ProfileHealth::InMemory;
-    return failing_ ? ProfileHealth::Unsaved : ProfileHealth::Saved;
+    if (path_ == inMemory) return ProfileHealth::InMemory;
+    if (waitingForFile_) return readOnly_ ? ProfileHealth::ReadOnly : ProfileHealth::InMemory;
+    if (!failing_) return ProfileHealth::Saved;
+    return readOnly_ ? ProfileHealth::ReadOnly : ProfileHealth::Unsaved;
 }
 
 std::vector<std::pair<std::string, ProfileStore::Value>> SqliteProfileStore::all() const {
@@ -767,6 +976,7 @@ bool SqliteProfileStore::commit() {
     std::string error;
     if (!flush(error)) {
         ++failedCommits_;
+        readOnly_ = isReadOnly(lastFailure_);
         // Once per run of failures: a full disk would otherwise log every frame.
         if (!failing_) {
             log::error("profile: could not save " + std::to_string(unsavedKeys()) + " changed keys to " +
@@ -781,6 +991,7 @@ bool SqliteProfileStore::commit() {
         failing_ = false;
         failedCommits_ = 0;
     }
+    readOnly_ = false;
     return true;
 }
 
@@ -803,6 +1014,7 @@ bool SqliteProfileStore::writeFrame(const Frame& frame, std::string& error) {
     sqlite3* db = db_.get();
     auto fail = [&](std::string why) {
         error = std::move(why);
+        lastFailure_ = sqlite3_extended_errcode(db);
         if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     };

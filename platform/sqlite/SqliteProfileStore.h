@@ -8,6 +8,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ProfileStore.h"
 
@@ -27,6 +29,12 @@ public:
     struct Options {
         // How often a store that could not open its file (or failed to commit) tries the disk again.
         std::chrono::milliseconds retryEvery{2000};
+        // How long a launch waits for another process to let go of the profile (one just closing)
+        // before it takes the profile for held by a copy of the game that is open.
+        std::chrono::milliseconds lockWait{2000};
+        // For a path given from outside: a damaged file is set aside only when the store made it (its
+        // seal lies beside it); anything else there is refused and left alone.
+        bool onlyOwnFiles = false;
         // Set-aside files kept beside the profile; older ones are removed.
         int keepSetAside = 3;
         // True when a profile holds nothing the player made (only what a first start writes), so a
@@ -44,12 +52,21 @@ public:
         // a copy of the files as found was kept.
         std::string damage;
         std::filesystem::path damageCopy;
+        // Set when the path cannot be a profile (a folder, a device, a pipe, a link to one): nothing
+        // there was touched and no store is made.
+        std::string refused;
+        // Another copy of the game holds this profile: no store is made, so that this one never
+        // writes behind the other's back.
+        bool heldElsewhere = false;
+        // Rows that could not be read as their kind (a real, a blob, text under an integer, an
+        // integer beyond 32 bits): left out, each read as absent; the rest of the profile is kept.
+        std::vector<std::pair<std::string, std::string>> badRows;  // (key, why)
         bool setAside() const { return !setAsideAs.empty(); }
     };
 
     static constexpr const char* inMemory = ":memory:";
 
-    // Never fails. A damaged file (corrupt, not a database, the wrong schema) is set aside and a fresh
+    // A store, unless the path is refused or held by another process (see Opened). A damaged file (corrupt, not a database, the wrong schema) is set aside and a fresh
     // profile started there. A file that cannot be opened for another reason (a full disk, too few
     // file handles, a read-only file, another process holding it) is left where it is: the session
     // runs on a copy in memory and the store keeps trying to open the file.
@@ -120,7 +137,12 @@ private:
     bool copied_ = false;
     std::chrono::steady_clock::time_point nextTry_{};
     bool failing_ = false;
+    // The last failure (to open or to commit) came from permissions, not from room or handles.
+    bool readOnly_ = false;
+    int lastFailure_ = 0;
     int failedCommits_ = 0;
+    // Held with an exclusive lock for the store's life: one writer per profile.
+    int lock_ = -1;
 };
 
 }  // namespace velun

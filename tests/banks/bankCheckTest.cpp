@@ -1,6 +1,6 @@
-#include "match/bankCheck.h"
+#include "bankcheck/bankCheck.h"
 
-#include "match/bankReview.h"
+#include "bankcheck/bankReview.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FaultCase{"Valid", joinLines({kHeading, kTokyo, kRome}), {}},
         FaultCase{"ValidAtTheLimits",
-                  joinLines({kHeading, "این پرسش بلند است.و در دو سطر جا می‌شود؟-الف-ب-ج-" + letters(22)}),
+                  joinLines({kHeading, "این پرسش بلند است.در دو سطر جا می‌شود؟-الف-ب-ج-" + letters(22)}),
                   {}},
         FaultCase{"TooFewFields", joinLines({kHeading, "کدام؟-الف-ب-ج", kRome}), {{1, "4 fields, need 5"}}},
         FaultCase{"TooManyFields", joinLines({kHeading, kTokyo, "دمای آب؟-الف-ب-ج-د-ه"}),
@@ -148,6 +148,22 @@ INSTANTIATE_TEST_SUITE_P(
                   {{2, "same question as line 1"}}},
         FaultCase{"PutNegatively", joinLines({kHeading, "کدام جانور حشره نیست؟-زنبور-مورچه-پروانه-عنکبوت"}),
                   {{1, "the question is put negatively (\"نیست\")", kWarning}}},
+        FaultCase{"DirectionalControls",
+                  joinLines({kHeading, "کدام شهر\u202Eاست؟-الف-ب-ج-د", "کدام است؟-الف\u200F-ب-ج-\u2067د",
+                             "کدام شد؟-\u200Eالف-ب-ج-د"}),
+                  {{1, "directional control U+202E"}, {2, "directional control U+200F"}, {3, "U+200E"}}},
+        FaultCase{"CliticsCutFromTheirWord",
+                  joinLines({kHeading, "کدام شهر.را پایتخت می‌خوانند؟-الف-ب-ج-د", "نخستین کسی.که به ماه رفت کیست؟-الف-ب-ج-د",
+                             "شاعر شاهنامه.و شاگردش کیستند؟-الف-ب-ج-د", "فردوسی و.سعدی اهل کجا بودند؟-الف-ب-ج-د",
+                             "کوه و دشت.کدام است؟-الف-ب-ج-د", "رود کارون.رودی است که کجاست؟-الف-ب-ج-د"}),
+                  {{1, "a row starts with «را»", kWarning},
+                   {2, "a row starts with «که»", kWarning},
+                   {3, "a row starts with «و»", kWarning},
+                   {4, "a row ends with «و»", kWarning}}},
+        FaultCase{"WhichOneWithoutTheNonJoiner",
+                  joinLines({kHeading, "کدام یک پرنده است؟-الف-ب-ج-د", "کدام‌یک ماهی است؟-الف-ب-ج-د",
+                             "باران را با کدام یکا می‌سنجند؟-الف-ب-ج-د"}),
+                  {{1, "write «کدام‌یک» with the non-joiner", kWarning}}},
         FaultCase{"HeadingOnly", kHeading, {{0, "no question lines"}}},
         FaultCase{"Empty", "", {{0, "blank heading"}, {0, "no question lines"}}},
         FaultCase{"SeveralFaults", joinLines({"", kTokyo, "كدام؟-الف-ب", "", kRome + "-اضافه", kTokyo, ""}),
@@ -211,8 +227,8 @@ TEST_F(BankFile, ReportsPathLineAndWhat) {
     EXPECT_EQ(formatReview(review, 10),
               path + ":2: error: blank line\n" + path + ":4: error: line feed at the end of the file\n" +
                   "bank.txt: 2 questions, 2 errors, 0 warnings, largest template 100 % (2 lines: \"پایتخت _ کدام شهر "
-                  "است\")\n" +
-                  "good.txt: 1 question, 0 errors, 0 warnings, largest template none\n" +
+                  "است\"), know-nothing player 0 %\n" +
+                  "good.txt: 1 question, 0 errors, 0 warnings, largest template none, know-nothing player 100 %\n" +
                   "2 banks, 3 questions: 2 errors, 0 warnings\n");
 }
 

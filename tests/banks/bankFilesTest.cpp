@@ -1,7 +1,7 @@
-#include "match/bankCheck.h"
+#include "bankcheck/bankCheck.h"
 
-#include "match/bankFit.h"
-#include "match/bankReview.h"
+#include "bankcheck/bankFit.h"
+#include "bankcheck/bankReview.h"
 #include "platform/fribidi/FribidiShaper.h"
 #include "platform/sdl/FontSet.h"
 #include "platform/sdl/SdlTextMeasure.h"
@@ -74,7 +74,9 @@ TEST(BankFiles, EverySlotHasACleanBankOfEnoughQuestions) {
     SdlTextMeasure measure(fonts);
     FribidiShaper shaper;
     BankFit fit(*panels, measure, shaper);
-    BankReview review = reviewBanks(paths, &fit);
+    std::optional<GuessLimitTable> limits = readGuessLimits(VELUN_SOURCE_DIR "/data/checks/banks.json", error);
+    ASSERT_TRUE(limits) << error;
+    BankReview review = reviewBanks(paths, &fit, 256 << 10, &*limits);
     std::string report;
     for (const BankReport& fault : review.faults) {
         if (fault.level == FaultLevel::Error) {

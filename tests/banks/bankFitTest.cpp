@@ -1,4 +1,4 @@
-#include "match/bankFit.h"
+#include "bankcheck/bankFit.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "match/QuestionDraw.h"
-#include "match/bankReview.h"
+#include "bankcheck/bankReview.h"
 #include "platform/fribidi/FribidiShaper.h"
 #include "platform/sdl/FontSet.h"
 #include "platform/sdl/SdlTextMeasure.h"

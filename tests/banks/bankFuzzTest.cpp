@@ -1,7 +1,10 @@
-#include "match/bankCheck.h"
+#include "bankcheck/bankCheck.h"
+
+#include "bankcheck/bankGuess.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,6 +43,33 @@ void expectSoundOn(std::string_view text) {
     }
 }
 
+// Holds for any input too: the shapes of a line name real options, the ranks are a permutation, the
+// shape faults name real lines and the know-nothing score is a share.
+void expectShapesSoundOn(std::string_view text) {
+    std::vector<std::string_view> lines = splitBankLines(text);
+    for (std::string_view line : lines) {
+        LineCues cues = cuesOf(splitQuestionLine(line));
+        for (int c = 0; c < kCueCount; ++c) {
+            std::optional<int> pointed = cues.pointed(static_cast<Cue>(c));
+            if (pointed) ASSERT_TRUE(*pointed >= 0 && *pointed < cues.options) << line;
+        }
+        if (cues.ranks) {
+            std::vector<int> ranks = *cues.ranks;
+            std::sort(ranks.begin(), ranks.end());
+            ASSERT_EQ(ranks, (std::vector<int>{0, 1, 2, 3})) << line;
+        }
+        double chance = knowNothingChance(cues);
+        ASSERT_TRUE(chance >= 0 && chance <= 1) << line;
+    }
+    GuessLimits strict;
+    strict.minLines = 1;
+    for (const BankFault& fault : guessFaults(lines, strict)) {
+        ASSERT_TRUE(fault.line > 0 && fault.line < static_cast<int>(lines.size())) << fault.what;
+    }
+    KnowNothingScore score = knowNothingScore(text);
+    ASSERT_TRUE(score.right >= 0 && score.right <= score.questions);
+}
+
 bool hasFaultOn(const std::vector<BankFault>& faults, int line) {
     for (const BankFault& fault : faults) {
         if (fault.line == line) {
@@ -71,6 +101,7 @@ TEST(BankFuzz, RandomBytesNeverBreakTheChecker) {
                         : static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
         }
         expectSoundOn(text);
+        expectShapesSoundOn(text);
     }
 }
 
@@ -106,6 +137,10 @@ TEST(BankFuzz, MutatedBankNeverBreaksTheChecker) {
             }
         }
         expectSoundOn(text);
+        // Reading a whole bank's shapes is slow in a debug build; a sample of the mutations does.
+        if (i % 25 == 0) {
+            expectShapesSoundOn(text);
+        }
     }
 }
 

@@ -1,4 +1,4 @@
-#include "match/bankReview.h"
+#include "bankcheck/bankReview.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -102,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {{1, 2, FaultLevel::Error, "same question as a.txt:1"}}},
         ReviewCase{"NearDuplicateAcrossBanks",
                    {{kPeak}, {"بلندترین قله در ایران کدام است؟-سبلان-سهند-تفتان-دماوند"}},
-                   {{1, 1, FaultLevel::Warning, "near duplicate of a.txt:1 (similarity 0.94)"}}},
+                   {{1, 1, FaultLevel::Warning, "the same options as a.txt:1, with the same answer"},
+                    {1, 1, FaultLevel::Warning, "near duplicate of a.txt:1 (similarity 0.94)"}}},
         ReviewCase{"NearDuplicateWithinABank",
                    {{"پایتخت کشور فرانسه کدام شهر است؟-لیون-نیس-مارسی-پاریس",
                      "کدام شهر پایتخت کشور فرانسه است؟-لیون-نیس-مارسی-پاریس"}},
@@ -116,7 +117,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "the frame \"پایتخت _ کدام شهر است\" holds 3 of 23 questions (13 %, at most 10 %): lines 21, 22, "
                      "23"}}},
         ReviewCase{"FrameAtItsShare", {distinctQuestions(18) + std::vector<std::string>{kCapitals[0], kCapitals[1]}}, {}},
-        ReviewCase{"SmallBankIsNotJudged", {kCapitals}, {}}),
+        ReviewCase{"SmallBankIsNotJudged", {kCapitals}, {}},
+        ReviewCase{"SameOptionsInTwoBanks",
+                   {{"«وون» پول کدام کشور است؟-ژاپن-چین-تایلند-کره جنوبی"},
+                    {kPeak, "تکواندو ورزش ملی کدام کشور است؟-چین-ژاپن-تایلند-کره‌جنوبی",
+                     "سریال «اوشین» ساخت کدام کشور است؟-چین-تایلند-کره جنوبی-ژاپن"}},
+                   {{1, 2, FaultLevel::Warning, "the same options as a.txt:1, with the same answer"},
+                    {1, 3, FaultLevel::Warning, "the same options as a.txt:1: the two can meet"}}},
+        ReviewCase{"SameNumbersInTwoBanksAreNoSiblings",
+                   {{"قلب انسان چند حفره دارد؟-2-3-6-4"}, {"هر بازیکن منچ چند مهره دارد؟-2-3-6-4"}}, {}}),
     [](const ::testing::TestParamInfo<ReviewCase>& info) { return info.param.name; });
 
 TEST_F(BankReviews, TheReportIsCappedAndCountsTheRest) {

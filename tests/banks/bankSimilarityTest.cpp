@@ -1,4 +1,4 @@
-#include "match/bankSimilarity.h"
+#include "bankcheck/bankSimilarity.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "match/bankTemplates.h"
+#include "bankcheck/bankTemplates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <sstream>
 
 #include "platform/Log.h"
@@ -55,6 +57,22 @@ TEST(StoredNotifications, IdsAndTheScheduleOutliveALaunchAndACancelTakesExactlyI
     EXPECT_TRUE(second.service.isScheduled(b));
     EXPECT_TRUE(second.service.isScheduled(c));
     EXPECT_FALSE(second.service.isScheduled(c + 1));
+}
+
+TEST(StoredNotifications, IdsAtThe32BitLimitWrapRoundPastThosePending) {
+    MemoryProfileStore store;
+    std::int64_t now = 1000;
+    Launch launch(store, now);
+    const int low = launch.service.schedule(at(5000), "channel_idAd");
+    store.setInt(StoredNotifications::kNextIdKey, std::numeric_limits<int>::max());
+    const int last = launch.service.schedule(at(5000), "channel_idAd");
+    EXPECT_EQ(last, std::numeric_limits<int>::max());
+    const int next = launch.service.schedule(at(5000), "channel_idAd");
+    EXPECT_GT(next, 0);
+    EXPECT_NE(next, low) << "a pending id is never given twice";
+    EXPECT_TRUE(launch.service.isScheduled(low));
+    EXPECT_TRUE(launch.service.isScheduled(last));
+    EXPECT_TRUE(launch.service.isScheduled(next));
 }
 
 TEST(StoredNotifications, ADueReminderIsShownWhileRunningAndIsPendingNoMore) {

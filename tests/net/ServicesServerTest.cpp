@@ -1,8 +1,17 @@
 #include "app/services/ServicesServer.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <ctime>
 #include <future>
 #include <memory>
@@ -145,6 +154,128 @@ TEST(ServicesServerHostTest, ServesOnLoopbackOnly) {
     std::string error;
     EXPECT_EQ(services.bind("0.0.0.0", 0, error), 0);
     EXPECT_NE(error.find("loopback"), std::string::npos) << error;
+}
+
+// A page folder as a build leaves it, with what must never be served beside it.
+class PageServingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device seed;
+        root = std::filesystem::temp_directory_path() / ("velun-page-" + std::to_string(seed()));
+        page = root / "page";
+        std::filesystem::create_directories(page / "icons");
+        std::filesystem::create_directories(page / "empty");
+        std::filesystem::create_directories(page / ".git");
+        write(page / "velun.html", "<html>page</html>");
+        write(page / "velun.js", "js");
+        write(page / "icons" / "icon.png", "png");
+        write(page / ".env", "secret");
+        write(page / ".git" / "config", "secret");
+        write(page / "icons" / ".hidden", "secret");
+        write(root / "outside.txt", "outside");
+        std::filesystem::create_symlink(root / "outside.txt", page / "out.txt");
+        std::filesystem::create_symlink("/etc/passwd", page / "passwd");
+        std::filesystem::create_symlink(page / "velun.js", page / "alias.js");
+        std::filesystem::create_directory_symlink(root, page / "up");
+        mkfifo((page / "pipe").c_str(), 0600);
+        ASSERT_TRUE(services.servePage(page.string()));
+        std::string error;
+        port = services.bind("127.0.0.1", 0, error);
+        ASSERT_GT(port, 0) << error;
+        serving = std::thread([this] { services.run(); });
+    }
+    void TearDown() override {
+        services.stop();
+        if (serving.joinable()) serving.join();
+        std::filesystem::remove_all(root);
+    }
+    static void write(const std::filesystem::path& file, const std::string& text) { std::ofstream(file) << text; }
+
+    httplib::Result get(const std::string& path) {
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(10, 0);
+        return client.Get(path.c_str());
+    }
+
+    std::filesystem::path root, page;
+    ServicesServer services{42};
+    int port = 0;
+    std::thread serving;
+};
+
+TEST_F(PageServingTest, OnlyRegularFilesInsideTheFolderAreServedAndOnlyTheChecksAllowOtherOrigins) {
+    const struct {
+        const char* path;
+        int status;
+        const char* body;  // when served
+    } cases[] = {
+        {"/velun.html", 200, "<html>page</html>"},
+        {"/velun.js", 200, "js"},
+        {"/icons/icon.png", 200, "png"},
+        {"/.env", 404, ""},
+        {"/.git/config", 404, ""},
+        {"/icons/.hidden", 404, ""},
+        {"/out.txt", 404, ""},           // a link to a file outside
+        {"/passwd", 404, ""},            // a link to a file of the machine
+        {"/alias.js", 404, ""},          // a link, even to a file inside
+        {"/up/outside.txt", 404, ""},    // through a linked folder
+        {"/icons/../../outside.txt", 404, ""},
+        {"/%2e%2e/outside.txt", 404, ""},
+        {"/velun.js%00.png", 404, ""},   // a name cut at a decoded NUL
+        {"/velun.html%00", 404, ""},
+        {"/pipe", 404, ""},
+        {"/empty/", 404, ""},
+        {"/icons//icon.png", 404, ""},
+        {"/missing.js", 404, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto res = get(c.path);
+        ASSERT_TRUE(res) << "no answer";
+        EXPECT_EQ(res->status, c.status);
+        if (c.status == 200) EXPECT_EQ(res->body, c.body);
+        EXPECT_FALSE(res->has_header("Access-Control-Allow-Origin")) << "any site could read it";
+    }
+    for (const char* check : {"/", "/generate_204", ServicesServer::kTimePath, ServicesServer::kRemoteSettingPath}) {
+        SCOPED_TRACE(check);
+        const auto res = get(check);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->get_header_value("Access-Control-Allow-Origin"), "*");
+    }
+    EXPECT_EQ(ServicesServer::pageFile(page.string(), std::string("/velun.js\0.png", 14)), "");
+}
+
+// Clients that send a request a byte at a time and never finish hold a worker each; however many
+// there are, the game's clock is still answered while they hang on.
+TEST_F(PageServingTest, SlowClientsNeverStarveTheGamesRequests) {
+    const unsigned slow = std::max(14u, std::thread::hardware_concurrency() + 14);
+    std::vector<int> sockets;
+    for (unsigned i = 0; i < slow; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        const char start[] = "GET /velun.js HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        ASSERT_GT(::send(fd, start, sizeof start - 1, MSG_NOSIGNAL), 0);
+        sockets.push_back(fd);
+    }
+    std::atomic<bool> done = false;
+    // Each sends one more byte of a header well within the server's read timeout, for good.
+    std::thread dribble([&] {
+        while (!done) {
+            for (int fd : sockets) ::send(fd, "X", 1, MSG_NOSIGNAL);
+            for (int i = 0; i < 10 && !done; ++i) std::this_thread::sleep_for(50ms);
+        }
+    });
+    std::this_thread::sleep_for(200ms);  // every slow client has its worker by now
+    const auto res = get(ServicesServer::kTimePath);
+    done = true;
+    dribble.join();
+    for (int fd : sockets) ::close(fd);
+    ASSERT_TRUE(res) << "the clock's request was never answered";
+    EXPECT_EQ(res->status, 200);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and why, quickly, and nothing crashes, blocks or floods.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -10,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
+#include "tests/sqlite/PlainDatabase.h"
 #include "tests/sqlite/TempDir.h"
 
 namespace velun {
@@ -50,6 +53,7 @@ struct InputCase {
     const char* name;
     std::function<std::string(const fs::path& dir)> command;  // given a folder for its files
     std::vector<std::string> said;                            // each in the output
+    int status = 2;
 };
 
 void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
@@ -58,11 +62,21 @@ void write(const fs::path& file, const std::string& text) { std::ofstream(file, 
 
 class HostileInput : public ::testing::TestWithParam<InputCase> {};
 
+// Each name in a folder with its kind: what a refused input leaves there must not change.
+std::map<std::string, fs::file_type> listing(const fs::path& dir) {
+    std::map<std::string, fs::file_type> out;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) out[entry.path()] = entry.symlink_status().type();
+    return out;
+}
+
 TEST_P(HostileInput, IsRefusedWithWhereAndWhyQuicklyAndWithoutACrash) {
     const InputCase c = GetParam();
     test::TempDir dir;
-    const Result r = runCommand(c.command(dir.path()));
-    EXPECT_EQ(r.status, 2) << r.out.substr(0, 2000);
+    const std::string command = c.command(dir.path());
+    const auto before = listing(dir.path());
+    const Result r = runCommand(command);
+    EXPECT_EQ(r.status, c.status) << r.out.substr(0, 2000);
+    EXPECT_EQ(listing(dir.path()), before) << "a refused input changes nothing where it points";
     EXPECT_LT(r.seconds, 10) << "it blocked or read on and on";
     for (const std::string& text : c.said) EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out.substr(0, 2000);
     EXPECT_LT(r.out.size(), 4000u);
@@ -118,7 +132,53 @@ INSTANTIATE_TEST_SUITE_P(
                       write(d / "s.jsonl", std::string(4096, ' '));
                       return game("--set maxScriptBytes=1000 --script " + (d / "s.jsonl").string());
                   },
-                  {"4096 bytes, more than the 1000 allowed"}}),
+                  {"4096 bytes, more than the 1000 allowed"}},
+        // NaN passes a non-negative check, and no time is greater than it: the run would never end.
+        InputCase{"MaxTimeNotANumber", [](const fs::path&) { return game("--max-time nan"); },
+                  {"--max-time", "must be a finite number"}, 105},
+        InputCase{"MaxTimeInfinite", [](const fs::path&) { return game("--max-time inf"); },
+                  {"--max-time", "must be a finite number"}, 105},
+        // A path that is no profile file is refused, never moved aside for a fresh file.
+        InputCase{"ProfileIsAPipe",
+                  [](const fs::path& d) {
+                      mkfifo((d / "pipe").c_str(), 0600);
+                      return game("--profile " + (d / "pipe").string());
+                  },
+                  {"--profile", "pipe", "it is a pipe, not a regular file"}},
+        InputCase{"ProfileIsAFolder",
+                  [](const fs::path& d) {
+                      fs::create_directory(d / "Documents");
+                      std::ofstream(d / "Documents" / "letter.txt") << "mine";
+                      return game("--profile " + (d / "Documents").string());
+                  },
+                  {"--profile", "it is a folder, not a regular file"}},
+        // Made in the scratch folder: the game is never pointed at a device of the machine.
+        InputCase{"ProfileIsADevice",
+                  [](const fs::path& d) {
+                      if (mknod((d / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) mkfifo((d / "null").c_str(), 0600);
+                      return game("--profile " + (d / "null").string());
+                  },
+                  {"--profile", "not a regular file"}},
+        // A regular file the game never made is no profile to set aside for a fresh one.
+        InputCase{"ProfileIsSomeonesDocument",
+                  [](const fs::path& d) {
+                      write(d / "letter.txt", "Dear friend,\n");
+                      return game("--profile " + (d / "letter.txt").string());
+                  },
+                  {"--profile", "letter.txt: it is no profile of this game"}},
+        InputCase{"ProfileIsAnotherProgramsDatabase",
+                  [](const fs::path& d) {
+                      test::execute(d / "notes.db", "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('mine')");
+                      return game("--profile " + (d / "notes.db").string());
+                  },
+                  {"--profile", "notes.db: it is no profile of this game"}},
+        InputCase{"ProfileIsALinkToAFolder",
+                  [](const fs::path& d) {
+                      fs::create_directory(d / "synced");
+                      fs::create_directory_symlink(d / "synced", d / "link");
+                      return game("--profile " + (d / "link").string());
+                  },
+                  {"--profile", "it is a link to a folder"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BankCheckerInput, ABankThatIsNoFileOrTooBigIsOneReportAndAFloodOfFaultsIsCapped) {

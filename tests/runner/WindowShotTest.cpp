@@ -3,10 +3,19 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 #include <filesystem>
 #include <random>
 #include <string>
+
+extern char** environ;
 
 namespace velun {
 namespace {
@@ -52,6 +61,86 @@ TEST(WindowShot, TheWindowsFrameLooksLikeTheHeadlessScreenshot) {
     const double diff = meanDifference(window, headless);
     EXPECT_GE(diff, 0) << "the two pictures differ in size";
     EXPECT_LT(diff, 3.0);
+    std::filesystem::remove_all(dir);
+}
+
+// Rows of the picture holding text: runs of rows with pixels far lighter than the background.
+std::vector<std::pair<int, int>> textRows(SDL_Surface* rgba, Uint8 background) {
+    std::vector<std::pair<int, int>> runs;
+    bool inRun = false;
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+        bool light = false;
+        for (int x = 0; x < rgba->w && !light; ++x) light = row[x * 4] > background + 150 && row[x * 4 + 1] > background + 150;
+        if (light && !inRun) runs.push_back({y, y});
+        if (light) runs.back().second = y;
+        inRun = light;
+    }
+    return runs;
+}
+
+// A second launch on a profile the first one holds says so in the window, in Persian, and ends
+// with its own status, leaving the profile to the first.
+TEST(WindowShot, ASecondLaunchOnAnOpenProfileSaysSoInTheWindow) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run here";
+    std::random_device rd;
+    const auto dir = std::filesystem::temp_directory_path() / ("velun-second-" + std::to_string(rd()));
+    std::filesystem::create_directories(dir);
+    const std::string profile = (dir / "profile.sqlite3").string();
+    std::vector<std::string> args = {VELUN_BINARY, "--headless", "--profile", profile, "--max-time", "100000",
+                                     "--set", "logLevel=off", "--trace", (dir / "first.jsonl").string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t first = -1;
+    ASSERT_EQ(posix_spawn(&first, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    // The first launch holds the profile once its lock file is open.
+    bool holding = false;
+    for (int i = 0; i < 2000 && !holding; ++i) {
+        std::error_code ec;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(first) + "/fd", ec))
+            holding = holding || std::filesystem::read_symlink(fd.path(), ec) == profile + "-lock";
+        if (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const std::string shot = (dir / "second.png").string();
+    const int second = holding ? std::system(("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy timeout 60 xvfb-run -a -s "
+                                              "'-screen 0 600x1000x24' " VELUN_BINARY " --profile " + profile +
+                                              " --screenshot " + shot + " --at 0.5 --max-time 1 >" +
+                                              (dir / "second.log").string() + " 2>&1").c_str())
+                                 : -1;
+    kill(first, SIGTERM);
+    int firstStatus = 0;
+    waitpid(first, &firstStatus, 0);
+    ASSERT_TRUE(holding) << "the first launch never opened the profile";
+    ASSERT_TRUE(WIFEXITED(second));
+    EXPECT_EQ(WEXITSTATUS(second), 4);
+    EXPECT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0) << "the first went on undisturbed";
+
+    SDL_Surface* loaded = IMG_Load(shot.c_str());
+    ASSERT_NE(loaded, nullptr) << "no picture of the second launch";
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    const auto* corner = static_cast<const Uint8*>(rgba->pixels);
+    EXPECT_LT(corner[0], 60) << "a dark background";
+    // Two lines of light text across the middle, each at least 14 px high, the first the longer.
+    const auto rows = textRows(rgba, corner[0]);
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& [top, bottom] : rows) {
+        EXPECT_GE(bottom - top + 1, 14);
+        EXPECT_GT(top, rgba->h / 3);
+        EXPECT_LT(bottom, rgba->h * 2 / 3);
+    }
+    auto width = [&](std::pair<int, int> run) {
+        int left = rgba->w, right = -1;
+        for (int y = run.first; y <= run.second; ++y) {
+            const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+            for (int x = 0; x < rgba->w; ++x)
+                if (row[x * 4] > corner[0] + 150) left = std::min(left, x), right = std::max(right, x);
+        }
+        return right - left;
+    };
+    EXPECT_GT(width(rows[0]), width(rows[1]));
+    SDL_FreeSurface(rgba);
     std::filesystem::remove_all(dir);
 }
 

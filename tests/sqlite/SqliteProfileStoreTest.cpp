@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,7 +13,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <random>
+#include <thread>
 
 #include "platform/Log.h"
 #include "tests/sqlite/PlainDatabase.h"
@@ -169,11 +173,6 @@ TEST_F(SqliteProfileStoreTest, NothingReachesTheDiskBeforeCommit) {
     store->setInt("velun-skin4", 1);
     EXPECT_TRUE(store->hasPending());
     EXPECT_EQ(store->getInt("velun-coins"), 30);
-    {
-        auto other = reopen();
-        EXPECT_EQ(other->getInt("velun-coins"), 60);
-        EXPECT_FALSE(other->hasKey("velun-skin4"));
-    }
     EXPECT_EQ(query(file(), "SELECT key, value FROM profile"), (test::Rows{{"velun-coins", "60"}}));
 
     ASSERT_TRUE(store->commit());
@@ -200,12 +199,8 @@ TEST_F(SqliteProfileStoreTest, AFailedCommitLeavesTheFileAsItWasAndKeepsTheWrite
     EXPECT_EQ(loggedCount("error", "could not save"), 1) << "loud once, not once a frame";
 
     EXPECT_EQ(integrityCheck(file()), "ok");
-    {
-        auto before = reopen();
-        EXPECT_EQ(before->getInt("velun-coins"), 60);
-        EXPECT_EQ(before->getString("velun-playername"), "بازیکن");
-        EXPECT_FALSE(before->hasKey("velun-big"));
-    }
+    EXPECT_EQ(query(file(), "SELECT key, value FROM profile ORDER BY key"),
+              (test::Rows{{"velun-coins", "60"}, {"velun-playername", "بازیکن"}}));
 
     ASSERT_TRUE(store->commit()) << "the pending writes go through once there is room";
     store.reset();
@@ -233,6 +228,7 @@ TEST_F(SqliteProfileStoreTest, AFileHeldByAnotherWriterIsLeftAloneAndTheSessionR
     EXPECT_FALSE(opened.store->persistent());
     EXPECT_EQ(loggedCount("error", "left as it is"), 1);
     holder.reset();
+    opened.store.reset();
 
     for (const auto& entry : fs::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().string().find(".broken-"), std::string::npos) << "nothing was set aside";
@@ -278,17 +274,6 @@ const Damage damages[] = {
          writeProfile(file, 1);
          test::execute(file, "PRAGMA user_version = 7");
      }},
-    {"TextUnderAnIntegerKey",
-     [](const fs::path& file) {
-         writeProfile(file, 1);
-         test::execute(file, "UPDATE profile SET value = 'many' WHERE key = 'velun-coins'");
-     }},
-    {"IntegerBeyond32Bits",
-     [](const fs::path& file) {
-         writeProfile(file, 1);
-         test::execute(file, "UPDATE profile SET value = 4294967356 WHERE key = 'velun-coins'");
-     }},
-    {"DirectoryInTheWay", [](const fs::path& file) { fs::create_directory(file); }},
     // Two keys of one length swapped in the file: quick_check sees nothing, and a later write of
     // either would hold the key twice.
     {"RowsOutOfKeyOrder",
@@ -336,6 +321,209 @@ TEST_P(DamagedProfileTest, IsSetAsideAndAFreshProfileStarts) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedProfileTest, ::testing::ValuesIn(damages),
                          [](const auto& info) { return std::string(info.param.name); });
+
+SqliteProfileStore::Options retryAtOnce();
+
+struct HostileRow {
+    const char* name;
+    const char* key;
+    const char* sql;  // makes the row of `key` unreadable as its kind
+};
+
+void PrintTo(const HostileRow& row, std::ostream* out) { *out << row.name; }
+
+const HostileRow hostileRows[] = {
+    {"TextUnderAnInteger", "velun-coins", "UPDATE profile SET value = 'many' WHERE key = 'velun-coins'"},
+    {"RealUnderAnInteger", "velun-coins", "UPDATE profile SET value = 1.5 WHERE key = 'velun-coins'"},
+    {"BlobUnderAnInteger", "velun-coins", "UPDATE profile SET value = x'00ff' WHERE key = 'velun-coins'"},
+    {"IntegerBeyond32Bits", "velun-coins", "UPDATE profile SET value = 1099511627776 WHERE key = 'velun-coins'"},
+    {"IntegerBelow32Bits", "velun-coins", "UPDATE profile SET value = -1099511627776 WHERE key = 'velun-coins'"},
+    {"IntegerUnderAText", "velun-playername", "UPDATE profile SET value = 7 WHERE key = 'velun-playername'"},
+};
+
+class HostileRowTest : public SqliteProfileStoreTest, public ::testing::WithParamInterface<HostileRow> {};
+
+TEST_P(HostileRowTest, CostsOnlyItselfAndAWriteOfItsKeyReplacesIt) {
+    const HostileRow row = GetParam();
+    {
+        auto store = reopen();
+        store->setInt("velun-coins", 1500);
+        store->setString("velun-playername", "مهسا");
+        store->setInt("velun-skin3", 1);
+        ASSERT_TRUE(store->commit());
+    }
+    test::execute(file(), row.sql);
+
+    auto opened = SqliteProfileStore::open(file());
+    ASSERT_TRUE(opened.store);
+    EXPECT_FALSE(opened.setAside()) << "one bad row does not cost the profile";
+    ASSERT_EQ(opened.badRows.size(), 1u);
+    EXPECT_EQ(opened.badRows[0].first, row.key);
+    EXPECT_FALSE(opened.store->hasKey(row.key)) << "it reads as absent";
+    const std::map<std::string, ProfileStore::Value> others = {
+        {"velun-coins", 1500}, {"velun-playername", std::string("مهسا")}, {"velun-skin3", 1}};
+    const auto kept = opened.store->all();
+    for (const auto& [key, value] : others) {
+        if (key == row.key) continue;
+        EXPECT_NE(std::find(kept.begin(), kept.end(), std::pair<std::string, ProfileStore::Value>(key, value)), kept.end())
+            << key << " is kept as it was";
+    }
+    opened.store->setInt(row.key, 60);
+    ASSERT_TRUE(opened.store->commit());
+    opened.store.reset();
+    auto again = SqliteProfileStore::open(file());
+    EXPECT_TRUE(again.badRows.empty());
+    EXPECT_EQ(again.store->getInt(row.key), 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HostileRowTest, ::testing::ValuesIn(hostileRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What is in a folder, name by name with its kind, to show that nothing there moved.
+std::map<std::string, fs::file_type> listing(const fs::path& dir) {
+    std::map<std::string, fs::file_type> out;
+    for (const auto& entry : fs::directory_iterator(dir)) out[entry.path().filename()] = entry.symlink_status().type();
+    return out;
+}
+
+TEST_F(SqliteProfileStoreTest, APathThatIsNoRegularFileIsRefusedAndNothingThereIsTouched) {
+    ASSERT_EQ(mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
+    fs::create_directory(dir.path() / "folder");
+    writeBytes(dir.path() / "folder" / "notes.txt", "mine");
+    const bool device = mknod((dir.path() / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    fs::create_directory_symlink(dir.path() / "folder", dir.path() / "link-to-folder");
+    fs::create_symlink(dir.path() / "nothing", dir.path() / "dangling");
+    const auto before = listing(dir.path());
+    for (const char* name : {"pipe", "folder", "null", "link-to-folder", "dangling"}) {
+        if (std::string_view(name) == "null" && !device) continue;  // mknod needs root
+        SCOPED_TRACE(name);
+        auto opened = SqliteProfileStore::open(dir.path() / name);
+        EXPECT_FALSE(opened.store);
+        EXPECT_NE(opened.refused.find(name), std::string::npos) << opened.refused;
+        EXPECT_EQ(listing(dir.path()), before);
+    }
+    EXPECT_EQ(readBytes(dir.path() / "folder" / "notes.txt"), "mine");
+}
+
+// Given from outside, a damaged file is set aside only when the store made it: its seal lies beside it.
+TEST_F(SqliteProfileStoreTest, APathFromOutsideIsSetAsideOnlyWhenTheStoreMadeIt) {
+    SqliteProfileStore::Options fromOutside;
+    fromOutside.onlyOwnFiles = true;
+    {
+        auto store = reopen();
+        store->setInt("velun-coins", 60);
+        ASSERT_TRUE(store->commit());
+    }
+    writeBytes(file(), garbage(8192, 11));  // the game's own profile, ruined
+    auto own = SqliteProfileStore::open(file(), fromOutside);
+    EXPECT_TRUE(own.setAside());
+    own.store.reset();
+
+    test::TempDir other;
+    const fs::path document = other.path() / "report.odt", database = other.path() / "notes.db";
+    writeBytes(document, garbage(8192, 12));
+    test::execute(database, "CREATE TABLE notes (text TEXT)");
+    for (const fs::path& path : {document, database}) {
+        SCOPED_TRACE(path.string());
+        const auto before = listing(other.path());
+        const std::string bytes = readBytes(path);
+        auto opened = SqliteProfileStore::open(path, fromOutside);
+        EXPECT_FALSE(opened.store);
+        EXPECT_NE(opened.refused.find("no profile of this game"), std::string::npos) << opened.refused;
+        EXPECT_EQ(listing(other.path()), before);
+        EXPECT_EQ(readBytes(path), bytes);
+    }
+}
+
+TEST_F(SqliteProfileStoreTest, SetAsideNamesThatAreNoRegularFilesAreNeverPruned) {
+    // Things the store never made, named as if it had set them aside long ago.
+    const std::string old = file().string() + ".broken-1-000001";
+    ASSERT_EQ(mkfifo((old + "-1").c_str(), 0600), 0);
+    fs::create_directory(file().string() + ".broken-1-000002");
+    fs::create_directory(old + "-wal");
+    writeBytes(file(), garbage(4096, 9));
+    SqliteProfileStore::Options keepNone;
+    keepNone.keepSetAside = 0;
+    auto opened = SqliteProfileStore::open(file(), keepNone);
+    ASSERT_TRUE(opened.setAside());
+    EXPECT_EQ(fs::symlink_status(old + "-1").type(), fs::file_type::fifo);
+    EXPECT_EQ(fs::symlink_status(file().string() + ".broken-1-000002").type(), fs::file_type::directory);
+    EXPECT_EQ(fs::symlink_status(old + "-wal").type(), fs::file_type::directory);
+    EXPECT_FALSE(fs::exists(opened.setAsideAs)) << "what the store made is pruned as before";
+}
+
+TEST_F(SqliteProfileStoreTest, AProfileKeptAsALinkIsFollowedAndSavedThroughIt) {
+    test::TempDir synced;
+    const fs::path real = synced.path() / "velun.sqlite3";
+    {
+        auto opened = SqliteProfileStore::open(real);
+        opened.store->setInt("velun-coins", 1500);
+        ASSERT_TRUE(opened.store->commit());
+    }
+    fs::create_symlink(real, file());
+    auto opened = SqliteProfileStore::open(file());
+    ASSERT_TRUE(opened.store);
+    EXPECT_FALSE(opened.setAside());
+    EXPECT_TRUE(opened.damage.empty()) << opened.damage;
+    EXPECT_EQ(opened.store->getInt("velun-coins"), 1500);
+    opened.store->setInt("velun-coins", 1470);
+    ASSERT_TRUE(opened.store->commit());
+    opened.store.reset();
+    EXPECT_TRUE(fs::is_symlink(file()));
+    EXPECT_EQ(query(real, "SELECT value FROM profile WHERE key = 'velun-coins'"), (test::Rows{{"1470"}}));
+    EXPECT_EQ(listing(dir.path()).size(), 1u) << "the journal and the seal sit beside the real file";
+}
+
+TEST_F(SqliteProfileStoreTest, ASecondOpenWhileTheFirstLivesGetsNoStoreAndTouchesNothing) {
+    auto first = reopen();
+    first->setInt("velun-coins", 60);
+    ASSERT_TRUE(first->commit());
+    const std::string bytes = readBytes(file());
+    {
+        SqliteProfileStore::Options noWait;
+        noWait.lockWait = std::chrono::milliseconds(0);
+        auto second = SqliteProfileStore::open(file(), noWait);
+        EXPECT_TRUE(second.heldElsewhere);
+        EXPECT_FALSE(second.store);
+        EXPECT_FALSE(second.setAside());
+    }
+    EXPECT_EQ(readBytes(file()), bytes);
+    first->setInt("velun-coins", 65);
+    ASSERT_TRUE(first->commit()) << "the first goes on as before";
+    // A launch while the first is closing waits for it rather than refusing.
+    std::thread closing([&first] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        first.reset();
+    });
+    auto next = SqliteProfileStore::open(file());
+    closing.join();
+    ASSERT_TRUE(next.store) << "the next launch opens once the first has closed";
+    EXPECT_EQ(next.store->getInt("velun-coins"), 65);
+}
+
+TEST_F(SqliteProfileStoreTest, AJournalIndexThatIsAFolderIsNamedAsTheCauseAndSavingResumesOnceItGoes) {
+    {
+        auto store = reopen();
+        store->setInt("velun-coins", 100);
+        ASSERT_TRUE(store->commit());
+    }
+    const fs::path shm = file().string() + "-shm";
+    fs::remove(shm);
+    fs::create_directory(shm);
+    auto opened = SqliteProfileStore::open(file(), retryAtOnce());
+    ASSERT_TRUE(opened.store);
+    EXPECT_FALSE(opened.setAside());
+    EXPECT_EQ(opened.store->health(), ProfileHealth::ReadOnly) << "not \"no room\": the player can mend this";
+    EXPECT_EQ(loggedCount("error", shm.string() + " is not a file"), 1);
+    EXPECT_TRUE(fs::is_directory(shm)) << "not the game's to remove";
+    opened.store->setInt("velun-coins", 70);
+    EXPECT_FALSE(opened.store->commit());
+    fs::remove(shm);
+    ASSERT_TRUE(opened.store->commit());
+    EXPECT_EQ(opened.store->health(), ProfileHealth::Saved);
+    opened.store.reset();
+    EXPECT_EQ(reopen()->getInt("velun-coins"), 70);
+}
 
 TEST_F(SqliteProfileStoreTest, EachSetAsideFileGetsItsOwnName) {
     writeBytes(file(), garbage(4096, 4));
@@ -461,6 +649,11 @@ const StartTrouble startTroubles[] = {
 class StartTroubleTest : public SqliteProfileStoreTest, public ::testing::WithParamInterface<StartTrouble> {};
 
 TEST_P(StartTroubleTest, LeavesTheFileWhereItIsRunsOnACopyAndSavesOnceItOpens) {
+#ifdef VELUN_SANITIZED
+    // The undefined-behaviour checker opens a pipe to look at memory; with no handle free it reports
+    // a fault that is not there, and every report ends the run.
+    if (std::string_view(GetParam().name) == "TooFewFileHandles") GTEST_SKIP() << "the sanitizer needs file handles";
+#endif
     {
         auto store = reopen();
         store->setInt("velun-coins", 777);

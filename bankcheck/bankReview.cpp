@@ -1,4 +1,4 @@
-#include "match/bankReview.h"
+#include "bankcheck/bankReview.h"
 
 #include "platform/InputFile.h"
 
@@ -9,9 +9,9 @@
 #include <map>
 #include <sstream>
 
-#include "match/bankFit.h"
-#include "match/bankSimilarity.h"
-#include "match/bankText.h"
+#include "bankcheck/bankFit.h"
+#include "bankcheck/bankSimilarity.h"
+#include "bankcheck/bankText.h"
 
 namespace velun {
 
@@ -70,7 +70,22 @@ int BankReview::warnings() const {
     return static_cast<int>(faults.size()) - errors();
 }
 
-BankReview reviewBanks(const std::vector<std::string>& paths, const BankFit* fit, size_t maxBytes) {
+// The options of a line as a set, the same however they are ordered or spaced.
+std::string optionSetKey(const std::vector<std::string_view>& fields) {
+    std::vector<std::string> options;
+    for (size_t k = 1; k < fields.size(); ++k) {
+        options.push_back(compactText(fields[k]));
+    }
+    std::sort(options.begin(), options.end());
+    std::string key;
+    for (const std::string& option : options) {
+        key += option + "\n";
+    }
+    return key;
+}
+
+BankReview reviewBanks(const std::vector<std::string>& paths, const BankFit* fit, size_t maxBytes,
+                       const GuessLimitTable* limits) {
     BankReview review;
     std::vector<LoadedBank> banks(paths.size());
     // Per bank, its faults by line; merged into one list at the end.
@@ -87,6 +102,7 @@ BankReview reviewBanks(const std::vector<std::string>& paths, const BankFit* fit
     std::vector<Asked> asked;
     std::vector<std::string> similarityTexts;
     std::map<std::string, Asked> firstAsked;
+    std::map<std::string, Asked> firstOptions;
     for (size_t b = 0; b < paths.size(); ++b) {
         BankSummary summary;
         summary.path = paths[b];
@@ -122,6 +138,24 @@ BankReview reviewBanks(const std::vector<std::string>& paths, const BankFit* fit
                                             std::to_string(earlier->second.line)});
                 }
             }
+            // Small numbers come round again by nature ("2-3-4-6"); words that do are the same question's sibling.
+            bool numbers = std::all_of(fields.begin() + 1, fields.end(),
+                                       [](std::string_view f) { return answerKind(f) == AnswerKind::Number; });
+            if (fields.size() == kBankFieldCount && !numbers) {
+                auto [earlier, added] = firstOptions.emplace(optionSetKey(fields), Asked{b, number});
+                const Asked& first = earlier->second;
+                std::vector<std::string_view> firstFields = splitQuestionLine(banks[first.bank].lines[first.line]);
+                // The same question is an error already.
+                if (!added && first.bank != b && compactText(firstFields[0]) != compactText(fields[0])) {
+                    std::string_view firstAnswer = firstFields.back();
+                    found[b].push_back({paths[b], number, FaultLevel::Warning,
+                                        "the same options as " + fileName(paths[first.bank]) + ":" +
+                                            std::to_string(first.line) +
+                                            (compactText(firstAnswer) == compactText(fields.back())
+                                                 ? ", with the same answer: the two can meet in one match"
+                                                 : ": the two can meet in one match")});
+                }
+            }
             asked.push_back({b, number});
             similarityTexts.push_back(std::string(fields[0]) + " " + std::string(fields.back()));
             if (fit) {
@@ -134,6 +168,12 @@ BankReview reviewBanks(const std::vector<std::string>& paths, const BankFit* fit
         summary.largest = largestTemplate(questions);
         if (std::string fault = templateFault(summary.largest, questions.size()); !fault.empty()) {
             found[b].push_back({paths[b], summary.largest.lines[0], FaultLevel::Warning, fault});
+        }
+        summary.knowNothing = knowNothingScore(banks[b].text).share();
+        if (limits) {
+            for (const BankFault& fault : guessFaults(banks[b].lines, limits->of(fileName(paths[b])))) {
+                found[b].push_back({paths[b], fault.line, fault.level, fault.what});
+            }
         }
         review.banks.push_back(summary);
     }
@@ -187,12 +227,13 @@ std::string formatReview(const BankReview& review, size_t maxFaults) {
         out += counted(bank.questions, "question") + ", " + counted(bank.errors, "error") + ", " +
                counted(bank.warnings, "warning") + ", largest template ";
         if (bank.largest.lines.empty() || bank.questions == 0) {
-            out += "none\n";
+            out += "none";
         } else {
             size_t count = bank.largest.lines.size();
             out += std::to_string((count * 100 + bank.questions / 2) / bank.questions) + " % (" +
-                   std::to_string(count) + " lines: \"" + bank.largest.frame + "\")\n";
+                   std::to_string(count) + " lines: \"" + bank.largest.frame + "\")";
         }
+        out += ", know-nothing player " + std::to_string(static_cast<int>(bank.knowNothing * 100 + 0.5)) + " %\n";
     }
     out += counted(static_cast<int>(review.banks.size()), "bank") + ", " + counted(questions, "question") + ": " +
            counted(review.errors(), "error") + ", " + counted(review.warnings(), "warning") + "\n";

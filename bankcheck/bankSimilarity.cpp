@@ -1,10 +1,10 @@
-#include "match/bankSimilarity.h"
+#include "bankcheck/bankSimilarity.h"
 
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
-#include "match/bankText.h"
+#include "bankcheck/bankText.h"
 
 namespace velun {
 

@@ -1,30 +1,16 @@
-#include "match/bankCheck.h"
+#include "bankcheck/bankCheck.h"
 
 #include <algorithm>
 #include <map>
 #include <optional>
 
-#include "match/bankText.h"
+#include "bankcheck/bankText.h"
 
 namespace velun {
 
 namespace {
 
 constexpr char32_t kNonJoiner = 0x200C;
-
-std::vector<std::string_view> splitAt(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    while (true) {
-        size_t end = text.find(separator, start);
-        if (end == std::string_view::npos) {
-            parts.push_back(text.substr(start));
-            return parts;
-        }
-        parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-}
 
 std::string_view trimSpaces(std::string_view text) {
     size_t first = text.find_first_not_of(' ');
@@ -70,6 +56,9 @@ void checkCharacters(std::string_view line, LineFaults& faults) {
         if (!c) {
             faults.add("utf8", "invalid UTF-8 at byte " + std::to_string(at));
             ++pos;
+        } else if ((*c >= 0x202A && *c <= 0x202E) || (*c >= 0x2066 && *c <= 0x2069) || *c == 0x200E || *c == 0x200F) {
+            // Shown reordered, so the line reads other than it is stored and compared.
+            faults.add("direction", "directional control " + hexCode(*c) + " (the shaper orders the text itself)");
         } else if (*c == '\r') {
             faults.add("cr", "carriage return (save the bank with line feeds only)");
         } else if (*c < 0x20 || *c == 0x7F || *c == 0xFEFF) {
@@ -179,6 +168,27 @@ void checkQuestion(std::string_view question, const std::string& normal, LineFau
                        FaultLevel::Warning);
         }
     }
+    // A row is a drawn line of its own: a clitic cut from the word it leans on reads broken.
+    // A clitic in quotes («را») is the subject of the question, not a cut word.
+    for (std::string_view row : rows) {
+        row = trimSpaces(row);
+        for (std::string_view clitic : {"را", "و", "که"}) {
+            if (row.starts_with(clitic) && (row.size() == clitic.size() || row[clitic.size()] == ' ')) {
+                faults.add("cliticRow", "a row starts with «" + std::string(clitic) + "», cut from the word before it",
+                           FaultLevel::Warning);
+            }
+        }
+        if (row == "و" || row.ends_with(" و")) {
+            faults.add("cliticRow", "a row ends with «و», cut from the word after it", FaultLevel::Warning);
+        }
+    }
+    constexpr std::string_view whichOne = "کدام یک";
+    size_t at = question.find(whichOne);
+    std::string_view after = at == std::string_view::npos ? "" : question.substr(at + whichOne.size());
+    // "کدام یکا" (which unit) is no "which one".
+    if (at != std::string_view::npos && (after.empty() || after[0] == ' ' || after[0] == '.' || after.starts_with("؟"))) {
+        faults.add("whichOne", "write «کدام‌یک» with the non-joiner", FaultLevel::Warning);
+    }
     constexpr std::string_view mark = "؟";
     // A stray "." at the end is an empty row, reported as that.
     question = question.substr(0, question.find_last_not_of(". ") + 1);
@@ -237,18 +247,6 @@ void checkAnswers(const std::vector<std::string_view>& fields, LineFaults& fault
 }
 
 }  // namespace
-
-std::vector<std::string_view> splitBankLines(std::string_view text) {
-    return splitAt(text, '\n');
-}
-
-std::vector<std::string_view> splitQuestionLine(std::string_view line) {
-    return splitAt(line, '-');
-}
-
-std::vector<std::string_view> splitQuestionRows(std::string_view question) {
-    return splitAt(question, '.');
-}
 
 std::vector<BankFault> checkBank(std::string_view text) {
     std::vector<BankFault> faults;

@@ -1,4 +1,4 @@
-#include "match/bankText.h"
+#include "bankcheck/bankText.h"
 
 namespace velun {
 

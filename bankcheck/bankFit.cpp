@@ -1,4 +1,4 @@
-#include "match/bankFit.h"
+#include "bankcheck/bankFit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "match/bankTemplates.h"
+#include "bankcheck/bankTemplates.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <set>
 #include <unordered_map>
 
-#include "match/bankText.h"
+#include "bankcheck/bankText.h"
 
 namespace velun {
 

@@ -1,0 +1,198 @@
+#include "app/StoredValues.h"
+
+#include <functional>
+#include <optional>
+#include <set>
+
+namespace velun {
+namespace {
+
+using Value = ProfileStore::Value;
+
+// Why a value does not fit its row, or nothing when it does.
+using Check = std::function<std::optional<std::string>(const Value&)>;
+
+struct Rule {
+    const char* key;
+    bool prefix;     // the key is this text followed by a number or a source name
+    Value firstRun;  // also the kind; an absent row reads 0 or ""
+    Check check;
+};
+
+std::optional<std::string> kindOf(const Value& value, const Value& wanted) {
+    if (value.index() == wanted.index()) return std::nullopt;
+    return std::holds_alternative<int>(wanted) ? "text where an integer belongs" : "an integer where text belongs";
+}
+
+Check range(int least, int most) {
+    return [least, most](const Value& v) -> std::optional<std::string> {
+        const int n = std::get<int>(v);
+        if (n >= least && n <= most) return std::nullopt;
+        return std::to_string(n) + ", outside " + std::to_string(least) + " to " + std::to_string(most);
+    };
+}
+
+// A plain decimal number without a sign or leading zeros, within [least, most].
+bool plainNumber(std::string_view text, int least, int most) {
+    if (text.empty() || text.size() > 4 || (text.size() > 1 && text[0] == '0')) return false;
+    int n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + (c - '0');
+    }
+    return n >= least && n <= most;
+}
+
+bool threeParts(const std::string& text, char at, const int (&limits)[3][2]) {
+    std::string_view rest = text;
+    for (int part = 0; part < 3; ++part) {
+        const size_t end = part < 2 ? rest.find(at) : rest.size();
+        if (end == std::string_view::npos) return false;
+        if (!plainNumber(rest.substr(0, end), limits[part][0], limits[part][1])) return false;
+        rest = part < 2 ? rest.substr(end + 1) : std::string_view();
+    }
+    return true;
+}
+
+Check exactlyOr(const char* never, std::function<bool(const std::string&)> ok, const char* what) {
+    return [never, ok = std::move(ok), what](const Value& v) -> std::optional<std::string> {
+        const std::string& text = std::get<std::string>(v);
+        if (text == never || ok(text)) return std::nullopt;
+        return "'" + text.substr(0, 40) + "', not " + what;
+    };
+}
+
+Check date() {
+    return exactlyOr("0000-00-00", [](const std::string& t) { return threeParts(t, '-', {{1, 9999}, {1, 12}, {1, 31}}); },
+                     "a date");
+}
+
+Check timeOfDay() {
+    return exactlyOr("00:00:01", [](const std::string& t) { return threeParts(t, ':', {{0, 23}, {0, 59}, {0, 59}}); },
+                     "a time of day");
+}
+
+Check oneOf(std::set<std::string> allowed) {
+    return [allowed = std::move(allowed)](const Value& v) -> std::optional<std::string> {
+        const std::string& text = std::get<std::string>(v);
+        if (allowed.count(text)) return std::nullopt;
+        return "'" + text.substr(0, 40) + "', not a room";
+    };
+}
+
+Check anything() {
+    return [](const Value&) { return std::nullopt; };
+}
+
+const std::vector<Rule>& rules() {
+    static const std::vector<Rule> table = {
+        {"itsFirsTimeUserInstallOurGame", false, 1, range(0, 1)},
+        {"itsFirsTimeUserInstallOurGame2", false, 1, range(0, 1)},
+        {"velun-playername", false, std::string("player"), anything()},  // capped below
+        {"velun-coins", false, 60, range(0, kMostCount)},
+        {"velun-skin0", false, 1, range(1, 1)},
+        {"velun-skin", true, 0, range(0, 1)},
+        {"player-skin", false, 0, range(0, 999)},
+        {"velun-tutorials", false, 0, range(0, 1)},
+        {"velun-rateUs", false, 0, range(0, 1)},
+        {"velun-userPlayedRoom5ThreeTime", false, 0, range(0, kMostCount)},
+        {"velun-userPlayedRoom10ThreeTime", false, 0, range(0, kMostCount)},
+        {"velun-userPlayedRoomProMaxThreeTime", false, 0, range(0, kMostCount)},
+        {"velun-room", false, std::string(), oneOf({"", "room5", "room10", "roomProMax"})},
+        {"velun-freeCoinsDate", true, std::string("0000-00-00"), date()},
+        {"velun-freeCoinsTime", true, std::string("00:00:01"), timeOfDay()},
+        {"velun-freeCoin", false, 0, range(0, 1)},
+        {"velun-aiPossibility", false, 88, anything()},  // only compared, and raised by the remote setting
+        {"velun-superboss", false, 0, range(0, kMostCount)},
+        {"velun-question", true, 0, range(0, kMostCount)},
+        {"velun-name", true, std::string(), anything()},  // capped below
+        {"iVelun-name", false, 0, range(0, 59)},
+        {"velun-notification", true, 0, range(0, kMostCount)},
+        {"velun-pendingEntry", false, 0, range(0, 1000)},
+        {"notifications.nextId", false, 0, range(0, kMostCount)},
+        {"music", false, 0, range(0, 1)},
+        {"sounds", false, 0, range(0, 1)},
+        {"vibrates", false, 0, range(0, 1)},
+        {"asd", false, 0, range(0, kMostCount)},
+        {"scr", false, 0, range(0, kMostCount)},
+    };
+    return table;
+}
+
+// The rule of a key: its exact row, else the row whose prefix it starts with and whose rest is a
+// decimal number or a source name.
+const Rule* ruleOf(const std::string& key) {
+    const Rule* found = nullptr;
+    for (const Rule& rule : rules()) {
+        if (!rule.prefix) {
+            if (key == rule.key) return &rule;
+            continue;
+        }
+        const std::string_view prefix = rule.key;
+        if (!key.starts_with(prefix) || key.size() == prefix.size()) continue;
+        if (!found || prefix.size() > std::string_view(found->key).size()) found = &rule;
+    }
+    return found;
+}
+
+// The first `most` UTF-16 units of valid UTF-8 text, never cutting a character; nullopt for text that
+// is not UTF-8.
+std::optional<std::string> capUtf16(const std::string& text, int most) {
+    int units = 0;
+    size_t i = 0;
+    size_t kept = std::string::npos;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+        if (length == 0 || i + length > text.size()) return std::nullopt;
+        for (int k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) return std::nullopt;
+        const int width = length == 4 ? 2 : 1;
+        if (kept == std::string::npos && units + width > most) kept = i;
+        units += width;
+        i += length;
+    }
+    return kept == std::string::npos ? text : text.substr(0, kept);
+}
+
+}  // namespace
+
+std::vector<MendedValue> mendStoredValues(ProfileStore& store, const std::vector<std::string>& unreadable) {
+    std::vector<MendedValue> mended;
+    auto reset = [&](const std::string& key, const Rule& rule, std::string why) {
+        if (const int* n = std::get_if<int>(&rule.firstRun)) store.setInt(key, *n);
+        else store.setString(key, std::get<std::string>(rule.firstRun));
+        mended.push_back({key, std::move(why) + "; it is set back to its first-run value"});
+    };
+    for (const std::string& key : unreadable)
+        if (const Rule* rule = ruleOf(key)) reset(key, *rule, "a row that could not be read");
+    for (const auto& [key, value] : store.all()) {
+        const Rule* rule = ruleOf(key);
+        if (!rule) continue;
+        if (auto why = kindOf(value, rule->firstRun)) {
+            reset(key, *rule, *why);
+            continue;
+        }
+        if (auto why = rule->check(value)) {
+            reset(key, *rule, *why);
+            continue;
+        }
+        const bool nickname = key == "velun-playername";
+        if (!nickname && std::string_view(rule->key) != "velun-name") continue;
+        const std::string& text = std::get<std::string>(value);
+        // An opponent's name is drawn as the nickname is; it never needs more room.
+        const std::optional<std::string> capped = capUtf16(text, kLongestNickname);
+        if (!capped) {
+            reset(key, *rule, "text that is not UTF-8");
+        } else if (nickname && text != "player" && capped->size() < 2) {
+            reset(key, *rule, "a nickname shorter than 2 characters");
+        } else if (*capped != text) {
+            store.setString(key, *capped);
+            mended.push_back({key, "a name of " + std::to_string(text.size()) + " bytes, cut to " +
+                                       std::to_string(kLongestNickname) + " characters"});
+        }
+    }
+    return mended;
+}
+
+}  // namespace velun
