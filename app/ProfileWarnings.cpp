@@ -35,7 +35,7 @@ std::vector<std::string> ProfileWarnings::due(ProfileHealth health) {
 bool isFirstRunValue(const std::string& key, const ProfileStore::Value& value) {
     const int* number = std::get_if<int>(&value);
     const std::string* text = std::get_if<std::string>(&value);
-    if (key == "velun-tutorials" || key == "velun-aiPossibility") return true;
+    if (key == "velun-tutorials" || key == "velun-aiPossibility" || key == "velun-onlineTimeLatest") return true;
     if (key == "itsFirsTimeUserInstallOurGame" || key == "itsFirsTimeUserInstallOurGame2" ||
         key == "velun-skin0")
         return number && *number == 1;

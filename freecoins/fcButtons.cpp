@@ -20,6 +20,7 @@ namespace {
 
 const char* const kClockLoading = "یه لحظه صبر کن، ساعت هنوز از سرور نرسیده :)";
 const char* const kClockFailing = "ساعت سرور در دسترس نیست، کمی بعد دوباره امتحان کن :(";
+const char* const kClockUnbelievable = "ساعتی که سرور داد درست نبود، کمی بعد دوباره امتحان کن :(";
 
 void toast(const std::string& text) {
     if (notification::instance) notification::instance->sendNotif(text, "notif");
@@ -87,7 +88,10 @@ void fcButtons::fcButtonsFunction(std::string method) {
     const bool timed = method == "ad" || method == "roulette" || method == "daily";
     const timeController* clock = timeController::instance;
     if (timed && (!clock || !clock->isDateTimeLoaded)) {
-        toast(clock && clock->failing() ? kClockFailing : kClockLoading);
+        if (!clock || !clock->hasFailed())
+            toast(kClockLoading);
+        else
+            toast(clock->lastFailure() == timeController::Failure::Unbelievable ? kClockUnbelievable : kClockFailing);
         return;
     }
     if (const Object* countdown = object().child(1); countdown && countdown->activeInHierarchy()) {

@@ -88,7 +88,7 @@ TEST(FreeCoinButtons, AdvertTapRemindsStampsFlagsAndCountsDownThenAsksToWait) {
     EXPECT_EQ(notes[0]["title"], "");
     EXPECT_EQ(notes[0]["fireTime"], now + 180);
     EXPECT_EQ(store.getInt("velun-notificationAd"), notes[0]["id"].get<int>());
-    EXPECT_EQ(s.shownText("ad"), s.menu.shaped("3:00"));
+    EXPECT_EQ(s.shownText("ad"), s.menu.shaped("۳:۰۰"));
 
     s.menu.run(1.2);
     const double since = s.menu.now();
@@ -198,7 +198,7 @@ TEST(FreeCoinButtons, TheRouletteRemindsInSixHoursAndOpensTheWheel) {
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0]["channel"], "channel_idRoulette");
     EXPECT_EQ(notes[0]["fireTime"], now + 21600);
-    EXPECT_EQ(s.shownText("roulette"), s.menu.shaped("6:00:00"));
+    EXPECT_EQ(s.shownText("roulette"), s.menu.shaped("۶:۰۰:۰۰"));
     ASSERT_NE(fcRoulette::instance, nullptr);
     EXPECT_TRUE(fcRoulette::instance->isOnOff) << "the wheel opened";
 }
@@ -283,7 +283,7 @@ TEST(FreeCoinButtons, AFailingClockKeepsTheRowWaitingAndATapSaysWhy) {
     ASSERT_TRUE(s.menu.stepUntil([&] { return s.clock().failing(); }, 30));
     s.menu.run(1.5);
     for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(s.record(i).gFreeCoinsAnim->getBool("anim")) << i;
-    EXPECT_EQ(s.shownText("roulette"), "");
+    EXPECT_EQ(s.shownText("roulette"), s.menu.shaped("منتظر ساعت")) << "every state of a button says something";
     EXPECT_FALSE(s.readyShown("roulette"));
     EXPECT_TRUE(s.readyShown("rate")) << "rating needs no clock";
     s.menu.run(0.5);
