@@ -15,6 +15,8 @@ public:
     void opened(bool setAside, bool restored, bool damaged);
     // An entry fee of a match that never began was given back at start.
     void refunded(int coins);
+    // A prize decided in the last run and not paid before it ended was paid at start.
+    void prizeKept(int coins);
     // The toasts due now, given the store's state after a frame; each change is told once.
     std::vector<std::string> due(ProfileHealth health);
 

@@ -15,6 +15,7 @@
 #include "app/GameClasses.h"
 #include "app/InstallPaths.h"
 #include "app/ProfileWarnings.h"
+#include "freecoins/PendingPrize.h"
 #include "stage/PendingEntry.h"
 #include "stage/notification.h"
 #include "platform/EngineClasses.h"
@@ -269,6 +270,12 @@ bool Runner::setUp() {
     if (const int refund = settlePendingEntry(*profile_)) {
         log::info("the entry fee of a match that never began goes back: " + std::to_string(refund) + " coins");
         profileWarnings_.refunded(refund);
+        profile_->commit();
+    }
+    // So is a prize of the wheel or the cards decided and not yet paid when the game ended.
+    if (const int prize = settlePendingPrize(*profile_)) {
+        log::info("a prize decided in the last run is paid: " + std::to_string(prize) + " coins");
+        profileWarnings_.prizeKept(prize);
         profile_->commit();
     }
 

@@ -4,6 +4,7 @@
 
 #include "freecoins/PanelGrant.h"
 #include "freecoins/PanelRules.h"
+#include "freecoins/PendingPrize.h"
 #include "platform/Engine.h"
 #include "platform/UiText.h"
 #include "stage/MusicManager.h"
@@ -96,6 +97,8 @@ void fcDaily::cartsUp(int i) {
     card->localScale = releasedScale(card->localScale);
     if (i != iCarts) return;
     iCoins = dailyPrize(engine().random().range(1, 99));
+    // Decided now, paid when the face shows: kept meanwhile, in this frame's commit.
+    recordPendingPrize(*services().profile, "fcDailyx" + std::to_string(iCoins));
     if (Object* face = card->child(1))
         if (UiText* text = prizeText(*face)) text->text = "x" + std::to_string(iCoins);
     if (Animator* a = card->get<Animator>()) a->play("fcDaily cart selected");
@@ -104,7 +107,7 @@ void fcDaily::cartsUp(int i) {
 }
 
 void fcDaily::cartsOpening() {
-    grantFreeCoins("fcDailyx" + std::to_string(iCoins));
+    if (grantFreeCoins("fcDailyx" + std::to_string(iCoins))) clearPendingPrize(*services().profile);
     // The light stands behind whichever card was chosen.
     if (Animator* light = childLight.get())
         if (Object* card = cart(iCarts))

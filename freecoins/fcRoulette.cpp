@@ -4,6 +4,7 @@
 
 #include "freecoins/PanelGrant.h"
 #include "freecoins/PanelRules.h"
+#include "freecoins/PendingPrize.h"
 #include "freecoins/fcRouletteTiker.h"
 #include "platform/Engine.h"
 #include "stage/MusicManager.h"
@@ -72,12 +73,14 @@ void fcRoulette::fcRup() {
     oneTimeSelected = true;
     imgRoulette->localScale = releasedScale(imgRoulette->localScale);
     iCoins = roulettePrize(engine().random().range(0, 99));
+    // Decided now, paid when the wheel stops: kept meanwhile, in this frame's commit.
+    recordPendingPrize(*services().profile, "fcRoulettex" + std::to_string(iCoins));
     if (Animator* wheel = wheelAnimator()) wheel->setInteger("x...", iCoins);
 }
 
 void fcRoulette::fcRouletteEnd() {
     cue("fcRoulette prize", 30);
-    grantFreeCoins("fcRoulettex" + std::to_string(iCoins));
+    if (grantFreeCoins("fcRoulettex" + std::to_string(iCoins))) clearPendingPrize(*services().profile);
     startSequence(fcRouletteAnimOff());
 }
 
