@@ -47,6 +47,7 @@
 #include "platform/sound/RecordingAudio.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebHttp.h"
+#include "platform/web/WebIntents.h"
 #include "platform/web/WebNotifications.h"
 #include "platform/web/WebPage.h"
 #include "platform/web/WebProfileStore.h"
@@ -145,7 +146,7 @@ private:
     std::unique_ptr<LibnotifyDelivery> desktopNotes_;
 #endif
     std::unique_ptr<StoredNotifications> notifications_;
-    std::unique_ptr<SdlIntents> desktopIntents_;
+    std::unique_ptr<Intents> desktopIntents_;
     std::unique_ptr<Intents> intents_;
     std::unique_ptr<Vibration> haptics_;
     std::unique_ptr<Vibration> vibration_;
@@ -348,7 +349,11 @@ bool Runner::setUp() {
     notifications_->catchUp();
     const std::string packageId = settings_.getString("packageId", "ir.velun.quiz");
     if (!o_.headless) {
+#ifdef __EMSCRIPTEN__
+        desktopIntents_ = std::make_unique<WebIntents>(packageId);
+#else
         desktopIntents_ = std::make_unique<SdlIntents>(packageId);
+#endif
 #ifdef __EMSCRIPTEN__
         haptics_ = std::make_unique<WebVibration>();
 #else
@@ -358,6 +363,8 @@ bool Runner::setUp() {
     auto intents = std::make_unique<RecordingIntents>(trace_, packageId, desktopIntents_.get());
     // Headless, a simulated device opens what is started only when the settings say so.
     intents->setHandledWithoutDevice(settings_.getBool("intentsOpen", false));
+    // A simulated phone has a store app unless told otherwise; the desktop has none.
+    intents->setStoreWithoutDevice(settings_.getBool("storeApp", true));
     intents_ = std::move(intents);
     vibration_ = std::make_unique<RecordingVibration>(trace_, haptics_.get());
     shaper_ = std::make_unique<FribidiShaper>();

@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/ProfileStore.h"
 #include "platform/Reachability.h"
+#include "platform/Task.h"
 #include "platform/TextShaper.h"
 #include "stage/MusicManager.h"
 #include "stage/notification.h"
@@ -109,19 +110,46 @@ void fcButtons::fcButtonsFunction(std::string method) {
         stampAndRemind("daily", 2);
         callSceneInstance(engine(), "fcDaily", "fcDailyOn");
     } else if (method == "rate") {
-        ProfileStore& profile = *services().profile;
-        if (profile.getInt("velun-rateUs") != 0) {
-            toast("قبلا نظرتو برامون نوشتی :)");
-            return;
-        }
-        // Paid only when something on the device took the store's page.
-        if (!cafemyket::instance || !cafemyket::instance->openCommentPage()) {
-            toast("فروشگاه باز نشد، بعدا دوباره امتحان کن :(");
-            return;
-        }
-        profile.setInt("velun-rateUs", 1);
-        if (menuController::instance) menuController::instance->shopPanelItems("fcRate");
+        rate();
     }
+}
+
+void fcButtons::rate() {
+    ProfileStore& profile = *services().profile;
+    if (profile.getInt("velun-rateUs") != 0) {
+        toast("قبلا نظرتو برامون نوشتی :)");
+        return;
+    }
+    if (rating_) return;  // the last tap's page is still being handed on
+    const Opening o = cafemyket::instance ? cafemyket::instance->openCommentPage() : Opening::Refused;
+    if (o == Opening::Waiting) {
+        rating_ = true;
+        startSequence(waitForTheStore());
+        return;
+    }
+    rated(o == Opening::Opened);
+}
+
+Task fcButtons::waitForTheStore() {
+    Opening o = Opening::Waiting;
+    while (o == Opening::Waiting) {
+        co_await wait(0.1);
+        o = cafemyket::instance ? cafemyket::instance->commentPageOutcome() : Opening::Refused;
+    }
+    rating_ = false;
+    rated(o == Opening::Opened);
+}
+
+// Paid only when something on the device took the store's page.
+void fcButtons::rated(bool opened) {
+    if (!opened) {
+        toast("فروشگاه باز نشد، بعدا دوباره امتحان کن :(");
+        return;
+    }
+    ProfileStore& profile = *services().profile;
+    if (profile.getInt("velun-rateUs") != 0) return;
+    profile.setInt("velun-rateUs", 1);
+    if (menuController::instance) menuController::instance->shopPanelItems("fcRate");
 }
 
 }  // namespace velun
