@@ -6,6 +6,7 @@
 #include "freecoins/PanelRules.h"
 #include "freecoins/PendingPrize.h"
 #include "platform/Engine.h"
+#include "platform/TextShaper.h"
 #include "platform/UiText.h"
 #include "stage/MusicManager.h"
 #include "stage/events.h"
@@ -38,6 +39,11 @@ UiText* prizeText(Object& face) {
 
 }  // namespace
 
+UiText* fcDaily::title() const {
+    const Animator* a = childText.get();
+    return a ? a->object().getInChildren<UiText>(true) : nullptr;
+}
+
 Object* fcDaily::cart(int i) const {
     if (i < 0 || i >= static_cast<int>(carts.size()) || !carts[i]) return nullptr;
     return &carts[i]->object();
@@ -55,7 +61,17 @@ void fcDaily::fcDailyOn() {
     for (auto& c : carts) {
         if (!c) continue;
         if (Object* back = c->object().child(0)) back->setActive(true);
-        if (Object* face = c->object().child(1)) face->setActive(false);
+        if (Object* face = c->object().child(1)) {
+            face->setActive(false);
+            if (UiText* text = prizeText(*face)) {
+                if (!prizeColorKept_) prizeColor_ = text->color, prizeColorKept_ = true;
+                text->color = prizeColor_;
+            }
+        }
+    }
+    if (UiText* t = title()) {
+        if (titleText_.empty()) titleText_ = t->text;
+        t->text = titleText_;
     }
     colorPicked.assign(colorCarts.size(), false);
     const int last = static_cast<int>(colorCarts.size()) - 1;
@@ -113,7 +129,33 @@ void fcDaily::cartsOpening() {
         if (Object* card = cart(iCarts))
             light->object().localPosition = {card->localPosition.x, card->localPosition.y, 0};
     setAnim(childLight, true);
+    if (UiText* t = title()) t->text = shapeWith(services().shaper, wonLine(iCoins));
+    startSequence(turnTheOthers());
     startSequence(fcDailyAnimOff());
+}
+
+Task fcDaily::turnTheOthers() {
+    co_await wait(0.6);
+    // What each other card held, by the same odds; paler, so the chosen one stays the prize.
+    std::vector<Object*> others;
+    for (int i = 0; i < static_cast<int>(carts.size()); ++i) {
+        Object* card = cart(i);
+        if (!card || i == iCarts) continue;
+        if (Object* face = card->child(1))
+            if (UiText* text = prizeText(*face)) {
+                text->text = "x" + std::to_string(dailyPrize(engine().random().range(1, 99)));
+                text->color = {prizeColor_.r, prizeColor_.g, prizeColor_.b, prizeColor_.a * 0.72f};
+            }
+        if (Animator* a = card->get<Animator>()) a->play("fcDaily cart turned");
+        others.push_back(card);
+    }
+    cue("gif cards", 10);
+    // Half-way through the turn the backs give way to the faces.
+    co_await wait(0.15);
+    for (Object* card : others) {
+        if (Object* back = card->child(0)) back->setActive(false);
+        if (Object* face = card->child(1)) face->setActive(true);
+    }
 }
 
 Task fcDaily::fcDailyAnimOff() {
@@ -124,7 +166,7 @@ Task fcDaily::fcDailyAnimOff() {
         cue("gif cards", 10);
         co_await wait(0.1);
     }
-    co_await wait(0.3);
+    // The title leaves with the last card rather than after it.
     setAnim(childText, false);
     co_await wait(0.3);
     setAnim(childLight, false);

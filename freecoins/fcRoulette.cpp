@@ -7,6 +7,7 @@
 #include "freecoins/PendingPrize.h"
 #include "freecoins/fcRouletteTiker.h"
 #include "platform/Engine.h"
+#include "platform/TextShaper.h"
 #include "stage/MusicManager.h"
 #include "stage/events.h"
 
@@ -32,6 +33,18 @@ void setAnim(Animator* a, bool on) {
 
 Animator* fcRoulette::wheelAnimator() const { return imgRoulette ? imgRoulette->get<Animator>() : nullptr; }
 
+UiText* fcRoulette::title() const {
+    const Animator* a = childText.get();
+    return a ? a->object().getInChildren<UiText>(true) : nullptr;
+}
+
+void fcRoulette::lateUpdate() {
+    if (!imgRoulette || !imgRoulette->activeInHierarchy()) return;
+    const Quat upright = Quat::aboutZ(-imgRoulette->localRotation.zDegrees());
+    for (auto& child : imgRoulette->children())
+        if (child->get<UiText>()) child->localRotation = upright;
+}
+
 void fcRoulette::setTikerEnabled(bool on) {
     if (imgRoulette)
         if (auto* tiker = imgRoulette->get<fcRouletteTiker>()) tiker->setEnabled(on);
@@ -48,6 +61,10 @@ void fcRoulette::fcRouletteOn() {
     iCoins = 0;
     // Hidden animators keep their parameters: the last prize would spin the wheel at once.
     if (Animator* wheel = wheelAnimator()) wheel->setInteger("x...", 0);
+    if (UiText* t = title()) {
+        if (titleText_.empty()) titleText_ = t->text;
+        t->text = titleText_;
+    }
     setTikerEnabled(true);
     setAllChildrenActive(true);
     startSequence(fcRouletteAnimOn());
@@ -81,6 +98,8 @@ void fcRoulette::fcRup() {
 void fcRoulette::fcRouletteEnd() {
     cue("fcRoulette prize", 30);
     if (grantFreeCoins("fcRoulettex" + std::to_string(iCoins))) clearPendingPrize(*services().profile);
+    // The wheel has stopped on it; the title says what was won while the panel stays.
+    if (UiText* t = title()) t->text = shapeWith(services().shaper, wonLine(iCoins));
     startSequence(fcRouletteAnimOff());
 }
 

@@ -15,7 +15,8 @@ EM_JS(int, velun_user_agent_size, (), { return lengthBytesUTF8(navigator.userAge
 EM_JS(void, velun_user_agent_copy, (char* into, int size), { stringToUTF8(navigator.userAgent || "", into, size); });
 
 // The link goes through an anchor's click, as a tap on a link does; a watch on the page's
-// visibility tells whether an app took it.
+// visibility tells whether an app took it. The page's shell keeps the navigation it starts from
+// ending the game (it asks whether the page may be left, and the page stays).
 EM_JS(void, velun_hand_link, (const char* link), {
     const w = Module.velunLinkWatch = {at: performance.now(), hidden: false};
     if (!Module.velunLinkListening) {
@@ -57,7 +58,7 @@ Opening WebIntents::open(const Intent& intent) {
         velun_open_tab(intent.data.c_str());
         return Opening::Opened;
     }
-    const std::string link = androidIntentLink(intent);
+    const std::string link = appLink(intent);
     if (link.empty() || !storeCanOpen()) {
         log::info("intents: nothing in this browser handles " + intent.data);
         return Opening::Refused;

@@ -8,8 +8,8 @@
 namespace velun {
 
 // Intents in a browser. A phone's browser hands a link of an app's own scheme (a store's comment
-// page) to the app that installed it, as an Android intent link; the page is hidden right after
-// when the app opens, and that is the only sign it did. Web addresses open in a new tab.
+// page) to the app that owns the scheme; the page is hidden right after when the app opens, and
+// that is the only sign it did. Web addresses open in a new tab.
 class WebIntents final : public Intents {
 public:
     explicit WebIntents(std::string packageId) : packageId_(std::move(packageId)) {}
@@ -23,10 +23,10 @@ public:
 
     // How long the page may take to be hidden after the link is handed for it to count as opened.
     static constexpr double kHiddenWithinMs = 3000;
-    // "scheme://rest" for the package as Android's browsers take it
-    // ("intent://rest#Intent;scheme=scheme;package=P;end"); empty for anything that is not such a
-    // link or would break out of it.
-    static std::string androidIntentLink(const Intent& intent);
+    // The link a browser hands to the app that owns its scheme ("myket://comment?id=..."); empty for
+    // a web address, a scheme the browser itself runs, or anything unclean. A page cannot name the
+    // package as an Android intent does: the app that owns the scheme takes it.
+    static std::string appLink(const Intent& intent);
     // Only Android's browsers hand intent links to apps.
     static bool isAndroidBrowser(const std::string& userAgent);
 
@@ -34,7 +34,7 @@ private:
     std::string packageId_;
 };
 
-inline std::string WebIntents::androidIntentLink(const Intent& intent) {
+inline std::string WebIntents::appLink(const Intent& intent) {
     const std::string& data = intent.data;
     const auto colon = data.find("://");
     if (colon == std::string::npos || colon == 0) return "";
@@ -43,19 +43,17 @@ inline std::string WebIntents::androidIntentLink(const Intent& intent) {
                           std::all_of(scheme.begin(), scheme.end(), [](char c) {
                               return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
                           });
-    if (!schemeOk || scheme == "http" || scheme == "https" || scheme == "intent" || scheme == "javascript") return "";
-    // The rest and the package may not carry what ends or extends the intent's part.
-    const std::string rest = data.substr(colon + 3);
-    const auto clean = [](const std::string& s) {
-        return std::none_of(s.begin(), s.end(), [](char c) {
-            const auto u = static_cast<unsigned char>(c);
-            return u <= 0x20 || u == 0x7F || c == '#' || c == ';' || c == '"' || c == '\'' || c == '<' || c == '>';
-        });
-    };
-    if (!clean(rest) || !clean(intent.package)) return "";
-    std::string link = "intent://" + rest + "#Intent;scheme=" + scheme + ";";
-    if (!intent.package.empty()) link += "package=" + intent.package + ";";
-    return link + "end";
+    static const char* const kBrowsersOwn[] = {"http", "https", "intent", "javascript", "data", "file", "blob", "about"};
+    if (!schemeOk || std::any_of(std::begin(kBrowsersOwn), std::end(kBrowsersOwn), [&](const char* own) {
+            return std::equal(scheme.begin(), scheme.end(), own, own + std::char_traits<char>::length(own),
+                              [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+        }))
+        return "";
+    const bool clean = std::none_of(data.begin(), data.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u <= 0x20 || u == 0x7F || c == '"' || c == '\'' || c == '<' || c == '>' || c == '\\';
+    });
+    return clean ? data : "";
 }
 
 inline bool WebIntents::isAndroidBrowser(const std::string& userAgent) {
