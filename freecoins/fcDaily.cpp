@@ -160,15 +160,15 @@ Task fcDaily::turnTheOthers() {
 
 Task fcDaily::fcDailyAnimOff() {
     co_await wait(engine().random().range(2.7f, 3.6f));
-    for (auto& c : carts) {
-        if (c)
-            if (Animator* a = c->object().get<Animator>()) a->setBool("anim", false);
+    for (std::size_t i = 0; i < carts.size(); ++i) {
+        if (carts[i])
+            if (Animator* a = carts[i]->object().get<Animator>()) a->setBool("anim", false);
+        // The title leaves with the last card rather than after it.
+        if (i + 1 == carts.size()) setAnim(childText, false);
         cue("gif cards", 10);
         co_await wait(0.1);
     }
-    // The title leaves with the last card rather than after it.
-    setAnim(childText, false);
-    co_await wait(0.3);
+    co_await wait(0.2);
     setAnim(childLight, false);
     co_await wait(0.3);
     setAnim(childBg, false);
