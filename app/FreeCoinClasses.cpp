@@ -4,6 +4,7 @@
 #include "freecoins/fcButtons.h"
 #include "freecoins/fcController.h"
 #include "freecoins/fcNotoficationer.h"
+#include "freecoins/fcStoreOnly.h"
 #include "freecoins/timeController.h"
 #include "platform/ClassRegistry.h"
 
@@ -27,6 +28,7 @@ void registerFreeCoinClasses(ClassRegistry& r) {
         .op("notificationManager", &fcNotoficationer::notificationManager)
         .op("notificationManagerDisplayed", &fcNotoficationer::notificationManagerDisplayed);
     r.add<cafemyket>("cafemyket").instance(&cafemyket::instance).op("rateUs", &cafemyket::rateUs);
+    r.add<fcStoreOnly>("fcStoreOnly").field("withoutStore", &fcStoreOnly::withoutStore);
 }
 
 }  // namespace velun

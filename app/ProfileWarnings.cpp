@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/TextShaper.h"
+
 namespace velun {
 
 void ProfileWarnings::opened(bool setAside, bool restored, bool damaged) {
@@ -16,6 +18,10 @@ void ProfileWarnings::mended() {
 
 void ProfileWarnings::refunded(int coins) {
     waiting_.push_back(std::to_string(coins) + " سکه‌ی ورود به اتاق برگشت :)");
+}
+
+void ProfileWarnings::prizeKept(int coins) {
+    waiting_.push_back(persianDigits(std::to_string(coins)) + " سکه‌ی جایزه‌ات رسید :)");
 }
 
 std::vector<std::string> ProfileWarnings::due(ProfileHealth health) {
@@ -42,13 +48,14 @@ std::vector<std::string> ProfileWarnings::due(ProfileHealth health) {
 bool isFirstRunValue(const std::string& key, const ProfileStore::Value& value) {
     const int* number = std::get_if<int>(&value);
     const std::string* text = std::get_if<std::string>(&value);
-    if (key == "velun-tutorials" || key == "velun-aiPossibility") return true;
+    if (key == "velun-tutorials" || key == "velun-aiPossibility" || key == "velun-onlineTimeLatest") return true;
     if (key == "itsFirsTimeUserInstallOurGame" || key == "itsFirsTimeUserInstallOurGame2" ||
         key == "velun-skin0")
         return number && *number == 1;
     if (key == "player-skin" || key == "velun-rateUs" || key == "velun-userPlayedRoom5ThreeTime")
         return number && *number == 0;
     if (key == "velun-coins") return number && *number == 60;
+    if (key == "velun-pendingPrize") return text && text->empty();
     if (key == "velun-playername") return text && *text == "player";
     if (key.starts_with("velun-freeCoinsDate")) return text && *text == "0000-00-00";
     if (key.starts_with("velun-freeCoinsTime")) return text && *text == "00:00:01";

@@ -17,6 +17,8 @@ public:
     void mended();
     // An entry fee of a match that never began was given back at start.
     void refunded(int coins);
+    // A prize decided in the last run and not paid before it ended was paid at start.
+    void prizeKept(int coins);
     // The toasts due now, given the store's state after a frame; each change is told once.
     std::vector<std::string> due(ProfileHealth health);
 

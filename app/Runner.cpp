@@ -17,6 +17,7 @@
 #include "app/InstallPaths.h"
 #include "app/ProfileWarnings.h"
 #include "app/StoredValues.h"
+#include "freecoins/PendingPrize.h"
 #include "stage/PendingEntry.h"
 #include "stage/notification.h"
 #include "platform/EngineClasses.h"
@@ -48,6 +49,7 @@
 #include "platform/sound/RecordingAudio.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebHttp.h"
+#include "platform/web/WebIntents.h"
 #include "platform/web/WebNotifications.h"
 #include "platform/web/WebPage.h"
 #include "platform/web/WebProfileStore.h"
@@ -147,7 +149,7 @@ private:
     std::unique_ptr<LibnotifyDelivery> desktopNotes_;
 #endif
     std::unique_ptr<StoredNotifications> notifications_;
-    std::unique_ptr<SdlIntents> desktopIntents_;
+    std::unique_ptr<Intents> desktopIntents_;
     std::unique_ptr<Intents> intents_;
     std::unique_ptr<Vibration> haptics_;
     std::unique_ptr<Vibration> vibration_;
@@ -305,6 +307,12 @@ bool Runner::setUp() {
         profileWarnings_.refunded(refund);
         profile_->commit();
     }
+    // So is a prize of the wheel or the cards decided and not yet paid when the game ended.
+    if (const int prize = settlePendingPrize(*profile_)) {
+        log::info("a prize decided in the last run is paid: " + std::to_string(prize) + " coins");
+        profileWarnings_.prizeKept(prize);
+        profile_->commit();
+    }
 
     const std::string httpMode = o_.http.empty() ? (o_.headless ? "sim" : "real") : o_.http;
     if (httpMode == "real") {
@@ -375,7 +383,11 @@ bool Runner::setUp() {
     notifications_->catchUp();
     const std::string packageId = settings_.getString("packageId", "ir.velun.quiz");
     if (!o_.headless) {
+#ifdef __EMSCRIPTEN__
+        desktopIntents_ = std::make_unique<WebIntents>(packageId);
+#else
         desktopIntents_ = std::make_unique<SdlIntents>(packageId);
+#endif
 #ifdef __EMSCRIPTEN__
         haptics_ = std::make_unique<WebVibration>();
 #else
@@ -385,6 +397,8 @@ bool Runner::setUp() {
     auto intents = std::make_unique<RecordingIntents>(trace_, packageId, desktopIntents_.get());
     // Headless, a simulated device opens what is started only when the settings say so.
     intents->setHandledWithoutDevice(settings_.getBool("intentsOpen", false));
+    // A simulated phone has a store app unless told otherwise; the desktop has none.
+    intents->setStoreWithoutDevice(settings_.getBool("storeApp", true));
     intents_ = std::move(intents);
     vibration_ = std::make_unique<RecordingVibration>(trace_, haptics_.get());
     shaper_ = std::make_unique<FribidiShaper>();

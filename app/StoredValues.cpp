@@ -109,6 +109,8 @@ const std::vector<Rule>& rules() {
         {"iVelun-name", false, 0, range(0, 59)},
         {"velun-notification", true, 0, range(0, kMostCount)},
         {"velun-pendingEntry", false, 0, range(0, 1000)},
+        {"velun-pendingPrize", false, std::string(), anything()},      // only a known prize's name pays
+        {"velun-onlineTimeLatest", false, std::string(), anything()},  // anything but a count reads as none
         {"notifications.nextId", false, 0, range(0, kMostCount)},
         {"music", false, 0, range(0, 1)},
         {"sounds", false, 0, range(0, 1)},

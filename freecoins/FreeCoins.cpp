@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "freecoins/fcNotoficationer.h"
 #include "freecoins/timeController.h"
 #include "platform/Component.h"
 #include "platform/Engine.h"
@@ -16,6 +17,7 @@ namespace velun {
 namespace {
 
 const char* const kNeverUsed = "0000-00-00";
+const char* const kWaitingLabel = "منتظر ساعت";
 
 // The stored values come only from the stamp and the first-run defaults; a stray piece reads 0.
 std::vector<std::string> splitInto(const std::string& text, char at, std::array<int, 3>& out) {
@@ -55,16 +57,18 @@ bool FreeCoins::isNewDay(const std::array<int, 3>& stored, const std::array<int,
 
 int FreeCoins::timeSince(const std::array<int, 3>& stored, int storedSec, const std::array<int, 3>& online,
                          int onlineSec) {
-    const long long days = daysBetween(stored, online);
-    if (days < 0) return std::numeric_limits<int>::max();
-    const long long since = days * 86400 + onlineSec - storedSec;
+    const long long since = daysBetween(stored, online) * 86400 + onlineSec - storedSec;
     return static_cast<int>(std::clamp<long long>(since, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 bool FreeCoins::isStampInTheFuture(const std::array<int, 3>& stored, int storedSec,
                                    const std::array<int, 3>& online, int onlineSec) {
-    const long long days = daysBetween(stored, online);
-    return days < 0 || (days == 0 && storedSec > onlineSec);
+    return timeSince(stored, storedSec, online, onlineSec) < 0;
+}
+
+bool FreeCoins::isStampBeyondReason(const std::array<int, 3>& stored, int storedSec,
+                                    const std::array<int, 3>& online, int onlineSec) {
+    return timeSince(stored, storedSec, online, onlineSec) < -kAheadKept;
 }
 
 std::string FreeCoins::clockMechanism(int sec) {
@@ -119,18 +123,22 @@ void FreeCoins::getTime(Component& host) {
     itsNewDay = days > 0;
     iFCTimeOffset2sec = static_cast<int>(std::clamp<long long>(days, 0, 20000) * 86400);
     iFreeCoinsTimePassed = clock->iOnlineTime2sec + iFCTimeOffset2sec;
-    // A stamp after the online clock starts the cooldown now rather than never ending it.
+    // A stamp a little after the online clock stands (a use is never moved back, or a clock set
+    // back would replay it); one far beyond it, left by a date once wrongly believed, would lock the
+    // source for years: its cooldown starts again now, and so does its reminder.
     if (!restamping_ &&
-        isStampInTheFuture(iFreeCoinsDate, iFCTimeLast, clock->iOnlineDate, clock->iOnlineTime2sec)) {
+        isStampBeyondReason(iFreeCoinsDate, iFCTimeLast, clock->iOnlineDate, clock->iOnlineTime2sec)) {
         restamping_ = true;
-        setDateTime(host);
+        if (fcNotoficationer::instance) fcNotoficationer::instance->notificationManager(sFreeCoinsName);
+        setDateTime(host, stampNow(*clock), true);
         restamping_ = false;
         return;
     }
     iTimeDiffrence = timeSince(iFreeCoinsDate, iFCTimeLast, clock->iOnlineDate, clock->iOnlineTime2sec);
     if (iTimeDiffrence < iFreeCoinsAmount) {
         if (UiText* t = tFreeCoins.get())
-            t->text = shapeWith(host.services().shaper, clockMechanism(iFreeCoinsAmount - iTimeDiffrence));
+            t->text = persianDigits(shapeWith(host.services().shaper,
+                                              clockMechanism(iFreeCoinsAmount - iTimeDiffrence)));
         showReady(false);
         return;
     }
@@ -153,16 +161,35 @@ void FreeCoins::setDateTime(Component& host) {
     if (const timeController* clock = timeController::instance) setDateTime(host, stampNow(*clock));
 }
 
-void FreeCoins::setDateTime(Component& host, const Stamp& stamp) {
+bool FreeCoins::isBefore(const Stamp& a, const Stamp& b) {
+    std::array<int, 3> da{}, ta{}, db{}, tb{};
+    splitInto(a.date, '-', da);
+    splitInto(a.time, ':', ta);
+    splitInto(b.date, '-', db);
+    splitInto(b.time, ':', tb);
+    return timeSince(da, ta[0] * 3600 + ta[1] * 60 + ta[2], db, tb[0] * 3600 + tb[1] * 60 + tb[2]) > 0;
+}
+
+void FreeCoins::setDateTime(Component& host, const Stamp& stamp, bool restart) {
     ProfileStore& profile = *host.services().profile;
+    const std::string storedDate = profile.getString("velun-freeCoinsDate" + sFreeCoinsName);
+    const Stamp stored{storedDate, profile.getString("velun-freeCoinsTime" + sFreeCoinsName)};
+    // A use is never moved back: the last one stands when it was later than this one.
+    if (!restart && storedDate != kNeverUsed && isBefore(stamp, stored)) {
+        getDateTime(host);
+        return;
+    }
     profile.setString("velun-freeCoinsDate" + sFreeCoinsName, stamp.date);
     profile.setString("velun-freeCoinsTime" + sFreeCoinsName, stamp.time);
+    if (timeController* clock = timeController::instance) clock->keepLatest();
     getDateTime(host);
 }
 
 void FreeCoins::showWaiting(Component& host) {
     if (!processMe) return;
-    setShown(tFreeCoins, false);
+    // The button says what it waits for; a tap tells why.
+    if (UiText* t = tFreeCoins.get()) t->text = shapeWith(host.services().shaper, kWaitingLabel);
+    setShown(tFreeCoins, true);
     setShown(tFreeCoinsReady, false);
     // Read again from the store once the clock is back.
     isDateTimeLoaded = false;

@@ -53,21 +53,27 @@ struct FreeCoins {
     static int timeSince(const std::array<int, 3>& stored, int storedSec, const std::array<int, 3>& online,
                          int onlineSec);
     static std::string clockMechanism(int sec);
-    // A stamp after the online clock (left by a bad answer, or a clock that went back) that the
-    // day-by-field rule would never let pass.
+    // A stamp after the online clock (left by a clock that went back, or a bad answer once believed).
     static bool isStampInTheFuture(const std::array<int, 3>& stored, int storedSec,
                                    const std::array<int, 3>& online, int onlineSec);
+    // How far ahead of the clock a stamp still counts as a use; beyond, it cannot be one.
+    static constexpr int kAheadKept = 2 * 86400;
+    static bool isStampBeyondReason(const std::array<int, 3>& stored, int storedSec,
+                                    const std::array<int, 3>& online, int onlineSec);
 
     // The stored date and time a use at this moment of the clock writes.
     struct Stamp {
         std::string date, time;
     };
     Stamp stampNow(const timeController& clock) const;
+    // Whether a use stamped `a` came before one stamped `b`.
+    static bool isBefore(const Stamp& a, const Stamp& b);
 
     void loadingDateTime(Component& host);
     void setDateTime(Component& host);
-    // A use stamped with values taken earlier (the clock as it was when the user asked).
-    void setDateTime(Component& host, const Stamp& stamp);
+    // A use stamped with values taken earlier (the clock as it was when the user asked). A stamp
+    // before the stored one leaves it, unless the stored one is being restarted.
+    void setDateTime(Component& host, const Stamp& stamp, bool restart = false);
     // The clock is not there to tell: the button shows and says so on a tap.
     void showWaiting(Component& host);
     void getDateTime(Component& host);

@@ -8,4 +8,7 @@ namespace velun {
 // in the log) when there was nobody to pay.
 bool grantFreeCoins(const std::string& item);
 
+// The line a panel's title says once its prize is won ("۱۵ تا سکه بردی :)"), unshaped.
+std::string wonLine(int coins);
+
 }  // namespace velun

@@ -10,15 +10,25 @@ cafemyket* cafemyket::instance = nullptr;
 
 void cafemyket::rateUs() { openCommentPage(); }
 
-bool cafemyket::openCommentPage() {
+bool cafemyket::storeCanOpen(const Component& asker) {
+    const Intents* intents = asker.services().intents;
+    return intents && intents->storeCanOpen();
+}
+
+Opening cafemyket::commentPageOutcome() {
     Intents* intents = services().intents;
-    if (!intents) return false;
+    return intents ? intents->outcome() : Opening::Refused;
+}
+
+Opening cafemyket::openCommentPage() {
+    Intents* intents = services().intents;
+    if (!intents) return Opening::Refused;
     const Settings* s = services().settings;
     Intent i;
     i.action = "android.intent.action.VIEW";
     i.data = "myket://comment?id=" + intents->packageId();
     i.package = s ? s->getString("storePackage", "ir.mservices.market") : "ir.mservices.market";
-    return intents->start(i);
+    return intents->open(i);
 }
 
 }  // namespace velun

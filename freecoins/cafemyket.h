@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Component.h"
+#include "platform/Intents.h"
 
 namespace velun {
 
@@ -9,8 +10,11 @@ public:
     static cafemyket* instance;
 
     void rateUs();
-    // True when something on the device took the page and opened it.
-    bool openCommentPage();
+    // Whether the page can ever open here (no store app, no phone: no rating is offered).
+    static bool storeCanOpen(const Component& asker);
+    // Opened when something on the device took the page; Waiting until commentPageOutcome() tells.
+    Opening openCommentPage();
+    Opening commentPageOutcome();
 };
 
 }  // namespace velun

@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/ProfileStore.h"
 #include "platform/Reachability.h"
+#include "platform/Task.h"
 #include "platform/TextShaper.h"
 #include "stage/MusicManager.h"
 #include "stage/notification.h"
@@ -20,6 +21,7 @@ namespace {
 
 const char* const kClockLoading = "یه لحظه صبر کن، ساعت هنوز از سرور نرسیده :)";
 const char* const kClockFailing = "ساعت سرور در دسترس نیست، کمی بعد دوباره امتحان کن :(";
+const char* const kClockUnbelievable = "ساعتی که سرور داد درست نبود، کمی بعد دوباره امتحان کن :(";
 
 void toast(const std::string& text) {
     if (notification::instance) notification::instance->sendNotif(text, "notif");
@@ -87,7 +89,10 @@ void fcButtons::fcButtonsFunction(std::string method) {
     const bool timed = method == "ad" || method == "roulette" || method == "daily";
     const timeController* clock = timeController::instance;
     if (timed && (!clock || !clock->isDateTimeLoaded)) {
-        toast(clock && clock->failing() ? kClockFailing : kClockLoading);
+        if (!clock || !clock->hasFailed())
+            toast(kClockLoading);
+        else
+            toast(clock->lastFailure() == timeController::Failure::Unbelievable ? kClockUnbelievable : kClockFailing);
         return;
     }
     if (const Object* countdown = object().child(1); countdown && countdown->activeInHierarchy()) {
@@ -105,19 +110,46 @@ void fcButtons::fcButtonsFunction(std::string method) {
         stampAndRemind("daily", 2);
         callSceneInstance(engine(), "fcDaily", "fcDailyOn");
     } else if (method == "rate") {
-        ProfileStore& profile = *services().profile;
-        if (profile.getInt("velun-rateUs") != 0) {
-            toast("قبلا نظرتو برامون نوشتی :)");
-            return;
-        }
-        // Paid only when something on the device took the store's page.
-        if (!cafemyket::instance || !cafemyket::instance->openCommentPage()) {
-            toast("فروشگاه باز نشد، بعدا دوباره امتحان کن :(");
-            return;
-        }
-        profile.setInt("velun-rateUs", 1);
-        if (menuController::instance) menuController::instance->shopPanelItems("fcRate");
+        rate();
     }
+}
+
+void fcButtons::rate() {
+    ProfileStore& profile = *services().profile;
+    if (profile.getInt("velun-rateUs") != 0) {
+        toast("قبلا نظرتو برامون نوشتی :)");
+        return;
+    }
+    if (rating_) return;  // the last tap's page is still being handed on
+    const Opening o = cafemyket::instance ? cafemyket::instance->openCommentPage() : Opening::Refused;
+    if (o == Opening::Waiting) {
+        rating_ = true;
+        startSequence(waitForTheStore());
+        return;
+    }
+    rated(o == Opening::Opened);
+}
+
+Task fcButtons::waitForTheStore() {
+    Opening o = Opening::Waiting;
+    while (o == Opening::Waiting) {
+        co_await wait(0.1);
+        o = cafemyket::instance ? cafemyket::instance->commentPageOutcome() : Opening::Refused;
+    }
+    rating_ = false;
+    rated(o == Opening::Opened);
+}
+
+// Paid only when something on the device took the store's page.
+void fcButtons::rated(bool opened) {
+    if (!opened) {
+        toast("فروشگاه باز نشد، بعدا دوباره امتحان کن :(");
+        return;
+    }
+    ProfileStore& profile = *services().profile;
+    if (profile.getInt("velun-rateUs") != 0) return;
+    profile.setInt("velun-rateUs", 1);
+    if (menuController::instance) menuController::instance->shopPanelItems("fcRate");
 }
 
 }  // namespace velun

@@ -6,6 +6,7 @@
 
 namespace velun {
 
+class Task;
 class timeController;
 
 // A free-coin source's button in the menu: press feedback, and on a tap the checks (network,
@@ -23,6 +24,11 @@ private:
     bool shown() const;
     void stampAndRemind(const std::string& source, std::size_t record);
     void offerVideo(const timeController& clock);
+    void rate();
+    // The store's page was handed on; whether it opened is known a moment later.
+    Task waitForTheStore();
+    void rated(bool opened);
+    bool rating_ = false;
 };
 
 }  // namespace velun

@@ -17,7 +17,7 @@ void fcController::fcControllerTikTok() {
         iFCturn = 0;
         // A clock that keeps failing leaves the row on screen, waiting, rather than gone; a
         // source without a cooldown needs no clock at all.
-        if (clock && clock->failing())
+        if (clock && clock->hasFailed())
             for (FreeCoins& record : freeCoinsClasses) {
                 if (record.iFreeCoinsAmount > 0) record.showWaiting(*this);
                 else record.loadingDateTime(*this);

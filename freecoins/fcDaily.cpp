@@ -4,7 +4,9 @@
 
 #include "freecoins/PanelGrant.h"
 #include "freecoins/PanelRules.h"
+#include "freecoins/PendingPrize.h"
 #include "platform/Engine.h"
+#include "platform/TextShaper.h"
 #include "platform/UiText.h"
 #include "stage/MusicManager.h"
 #include "stage/events.h"
@@ -37,6 +39,11 @@ UiText* prizeText(Object& face) {
 
 }  // namespace
 
+UiText* fcDaily::title() const {
+    const Animator* a = childText.get();
+    return a ? a->object().getInChildren<UiText>(true) : nullptr;
+}
+
 Object* fcDaily::cart(int i) const {
     if (i < 0 || i >= static_cast<int>(carts.size()) || !carts[i]) return nullptr;
     return &carts[i]->object();
@@ -54,7 +61,17 @@ void fcDaily::fcDailyOn() {
     for (auto& c : carts) {
         if (!c) continue;
         if (Object* back = c->object().child(0)) back->setActive(true);
-        if (Object* face = c->object().child(1)) face->setActive(false);
+        if (Object* face = c->object().child(1)) {
+            face->setActive(false);
+            if (UiText* text = prizeText(*face)) {
+                if (!prizeColorKept_) prizeColor_ = text->color, prizeColorKept_ = true;
+                text->color = prizeColor_;
+            }
+        }
+    }
+    if (UiText* t = title()) {
+        if (titleText_.empty()) titleText_ = t->text;
+        t->text = titleText_;
     }
     colorPicked.assign(colorCarts.size(), false);
     const int last = static_cast<int>(colorCarts.size()) - 1;
@@ -96,6 +113,8 @@ void fcDaily::cartsUp(int i) {
     card->localScale = releasedScale(card->localScale);
     if (i != iCarts) return;
     iCoins = dailyPrize(engine().random().range(1, 99));
+    // Decided now, paid when the face shows: kept meanwhile, in this frame's commit.
+    recordPendingPrize(*services().profile, "fcDailyx" + std::to_string(iCoins));
     if (Object* face = card->child(1))
         if (UiText* text = prizeText(*face)) text->text = "x" + std::to_string(iCoins);
     if (Animator* a = card->get<Animator>()) a->play("fcDaily cart selected");
@@ -104,26 +123,52 @@ void fcDaily::cartsUp(int i) {
 }
 
 void fcDaily::cartsOpening() {
-    grantFreeCoins("fcDailyx" + std::to_string(iCoins));
+    if (grantFreeCoins("fcDailyx" + std::to_string(iCoins))) clearPendingPrize(*services().profile);
     // The light stands behind whichever card was chosen.
     if (Animator* light = childLight.get())
         if (Object* card = cart(iCarts))
             light->object().localPosition = {card->localPosition.x, card->localPosition.y, 0};
     setAnim(childLight, true);
+    if (UiText* t = title()) t->text = shapeWith(services().shaper, wonLine(iCoins));
+    startSequence(turnTheOthers());
     startSequence(fcDailyAnimOff());
+}
+
+Task fcDaily::turnTheOthers() {
+    co_await wait(0.6);
+    // What each other card held, by the same odds; paler, so the chosen one stays the prize.
+    std::vector<Object*> others;
+    for (int i = 0; i < static_cast<int>(carts.size()); ++i) {
+        Object* card = cart(i);
+        if (!card || i == iCarts) continue;
+        if (Object* face = card->child(1))
+            if (UiText* text = prizeText(*face)) {
+                text->text = "x" + std::to_string(dailyPrize(engine().random().range(1, 99)));
+                text->color = {prizeColor_.r, prizeColor_.g, prizeColor_.b, prizeColor_.a * 0.72f};
+            }
+        if (Animator* a = card->get<Animator>()) a->play("fcDaily cart turned");
+        others.push_back(card);
+    }
+    cue("gif cards", 10);
+    // Half-way through the turn the backs give way to the faces.
+    co_await wait(0.15);
+    for (Object* card : others) {
+        if (Object* back = card->child(0)) back->setActive(false);
+        if (Object* face = card->child(1)) face->setActive(true);
+    }
 }
 
 Task fcDaily::fcDailyAnimOff() {
     co_await wait(engine().random().range(2.7f, 3.6f));
-    for (auto& c : carts) {
-        if (c)
-            if (Animator* a = c->object().get<Animator>()) a->setBool("anim", false);
+    for (std::size_t i = 0; i < carts.size(); ++i) {
+        if (carts[i])
+            if (Animator* a = carts[i]->object().get<Animator>()) a->setBool("anim", false);
+        // The title leaves with the last card rather than after it.
+        if (i + 1 == carts.size()) setAnim(childText, false);
         cue("gif cards", 10);
         co_await wait(0.1);
     }
-    co_await wait(0.3);
-    setAnim(childText, false);
-    co_await wait(0.3);
+    co_await wait(0.2);
     setAnim(childLight, false);
     co_await wait(0.3);
     setAnim(childBg, false);

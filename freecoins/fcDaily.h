@@ -6,6 +6,7 @@
 #include "platform/Math.h"
 #include "platform/Task.h"
 #include "platform/UiImage.h"
+#include "platform/UiText.h"
 
 namespace velun {
 
@@ -33,10 +34,16 @@ public:
     void cartsOpening();
     Task fcDailyAnimOn();
     Task fcDailyAnimOff();
+    // After the chosen card: the others turn over too and show what they held.
+    Task turnTheOthers();
 
 private:
     Object* cart(int i) const;
     void setAllChildrenActive(bool on);
+    UiText* title() const;
+    std::string titleText_;  // the title's own words, said again at each opening
+    Color prizeColor_{};     // the chosen card's prize colour; the others' are paler
+    bool prizeColorKept_ = false;
 };
 
 }  // namespace velun

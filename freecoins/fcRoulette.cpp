@@ -4,8 +4,10 @@
 
 #include "freecoins/PanelGrant.h"
 #include "freecoins/PanelRules.h"
+#include "freecoins/PendingPrize.h"
 #include "freecoins/fcRouletteTiker.h"
 #include "platform/Engine.h"
+#include "platform/TextShaper.h"
 #include "stage/MusicManager.h"
 #include "stage/events.h"
 
@@ -31,6 +33,18 @@ void setAnim(Animator* a, bool on) {
 
 Animator* fcRoulette::wheelAnimator() const { return imgRoulette ? imgRoulette->get<Animator>() : nullptr; }
 
+UiText* fcRoulette::title() const {
+    const Animator* a = childText.get();
+    return a ? a->object().getInChildren<UiText>(true) : nullptr;
+}
+
+void fcRoulette::lateUpdate() {
+    if (!imgRoulette || !imgRoulette->activeInHierarchy()) return;
+    const Quat upright = Quat::aboutZ(-imgRoulette->localRotation.zDegrees());
+    for (auto& child : imgRoulette->children())
+        if (child->get<UiText>()) child->localRotation = upright;
+}
+
 void fcRoulette::setTikerEnabled(bool on) {
     if (imgRoulette)
         if (auto* tiker = imgRoulette->get<fcRouletteTiker>()) tiker->setEnabled(on);
@@ -47,6 +61,10 @@ void fcRoulette::fcRouletteOn() {
     iCoins = 0;
     // Hidden animators keep their parameters: the last prize would spin the wheel at once.
     if (Animator* wheel = wheelAnimator()) wheel->setInteger("x...", 0);
+    if (UiText* t = title()) {
+        if (titleText_.empty()) titleText_ = t->text;
+        t->text = titleText_;
+    }
     setTikerEnabled(true);
     setAllChildrenActive(true);
     startSequence(fcRouletteAnimOn());
@@ -72,12 +90,16 @@ void fcRoulette::fcRup() {
     oneTimeSelected = true;
     imgRoulette->localScale = releasedScale(imgRoulette->localScale);
     iCoins = roulettePrize(engine().random().range(0, 99));
+    // Decided now, paid when the wheel stops: kept meanwhile, in this frame's commit.
+    recordPendingPrize(*services().profile, "fcRoulettex" + std::to_string(iCoins));
     if (Animator* wheel = wheelAnimator()) wheel->setInteger("x...", iCoins);
 }
 
 void fcRoulette::fcRouletteEnd() {
     cue("fcRoulette prize", 30);
-    grantFreeCoins("fcRoulettex" + std::to_string(iCoins));
+    if (grantFreeCoins("fcRoulettex" + std::to_string(iCoins))) clearPendingPrize(*services().profile);
+    // The wheel has stopped on it; the title says what was won while the panel stays.
+    if (UiText* t = title()) t->text = shapeWith(services().shaper, wonLine(iCoins));
     startSequence(fcRouletteAnimOff());
 }
 

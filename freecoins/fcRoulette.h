@@ -2,6 +2,7 @@
 #include "platform/Animator.h"
 #include "platform/Component.h"
 #include "platform/Task.h"
+#include "platform/UiText.h"
 
 namespace velun {
 
@@ -19,6 +20,8 @@ public:
     int iCoins = 0;
 
     void awake() override;
+    // The prizes' numbers stand upright however the wheel has turned.
+    void lateUpdate() override;
     void fcRouletteOn();
     void fcRdown();
     void fcRup();
@@ -30,6 +33,8 @@ private:
     Animator* wheelAnimator() const;
     void setTikerEnabled(bool on);
     void setAllChildrenActive(bool on);
+    UiText* title() const;
+    std::string titleText_;  // the title's own words, said again at each opening
 };
 
 }  // namespace velun

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <algorithm>
 #include <charconv>
 #include <ctime>
 
@@ -151,12 +150,65 @@ Task timeController::retryLater(int run, double after) {
     startFetch();
 }
 
+std::int64_t timeController::latestBelieved(const ProfileStore& profile) {
+    const std::string kept = profile.getString(kLatestKey);
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(kept.data(), kept.data() + kept.size(), value);
+    return ec == std::errc() && end == kept.data() + kept.size() && value > 0 ? value : 0;
+}
+
+std::int64_t timeController::nowSeconds() const {
+    const CivilTime day{iOnlineDate[0], iOnlineDate[1], iOnlineDate[2], 0, 0, 0};
+    return unixFromCivil(day) + iOnlineTime2sec;
+}
+
+void timeController::keepLatest() {
+    if (!isDateTimeLoaded) return;
+    ProfileStore& profile = *services().profile;
+    const std::int64_t now = nowSeconds();
+    if (now > latestBelieved(profile)) profile.setString(kLatestKey, std::to_string(now));
+}
+
 Task timeController::getOnlineDateTime() {
     const Settings* settings = services().settings;
     const std::string timeUrl = settings ? settings->getString("worldTimeUrl") : "";
     const std::string remoteUrl = settings ? settings->getString("remoteSettingUrl") : "";
     HttpResult answer = co_await get(timeUrl);
+    ProfileStore& profile = *services().profile;
+    Failure failure = Failure::None;
+    Reading r;
+    std::int64_t instant = 0;
     if (!answer.ok) {
+        failure = Failure::Unreachable;
+    } else {
+        const bool shaped = readWorldTime(answer.body, r);
+        sWorldTimeApi = answer.body;
+        sWorldTimeApies = r.pieces;
+        sWorldTimeApiDate = r.date;
+        sWorldTimeApiDates = r.dates;
+        sWorldTimeApiTime = r.time;
+        sWorldTimeApiTimes = r.times;
+        const std::int64_t latest = latestBelieved(profile);
+        instant = unixFromCivil({r.iDate[0], r.iDate[1], r.iDate[2], r.iTime[0], r.iTime[1], r.iTime[2]});
+        if (!shaped) {
+            // A captive portal's login page, say: the service was not really reached.
+            log::warn("timeController: the world-time answer has not the service's shape");
+            failure = Failure::Unbelievable;
+        } else if (!believable(r, deviceNow(), buildDay())) {
+            // An impossible or absurd date would pay every source at once and then lock them.
+            log::warn("timeController: the world-time answer " + r.date + " " + r.time + " is not believable");
+            failure = Failure::Unbelievable;
+        } else if (latest > 0 && instant < latest - kLagAllowed) {
+            // Time does not run back: a clock set back would replay the sources already used.
+            log::warn("timeController: the world-time answer " + r.date + " " + r.time +
+                      " is behind the latest believed one");
+            failure = Failure::Unbelievable;
+        } else {
+            instant = std::max(instant, latest);
+        }
+    }
+    if (failure != Failure::None) {
+        lastFailure_ = failure;
         co_await wait(1);
         if (++iTryToGetDateTime > 3) {
             log::info("timeController failed in getting Date/Time from server :(");
@@ -170,31 +222,19 @@ Task timeController::getOnlineDateTime() {
         co_return;
     }
     fetching_ = false;
-    Reading r;
-    const bool shaped = readWorldTime(answer.body, r);
-    sWorldTimeApi = answer.body;
-    sWorldTimeApies = r.pieces;
-    sWorldTimeApiDate = r.date;
-    sWorldTimeApiDates = r.dates;
-    sWorldTimeApiTime = r.time;
-    sWorldTimeApiTimes = r.times;
-    if (!shaped) co_return;
-    // An impossible or absurd date would pay every source at once and then lock them.
-    if (!believable(r, deviceNow(), buildDay())) {
-        log::warn("timeController: the world-time answer " + r.date + " " + r.time + " is not believable");
-        co_return;
-    }
-    iOnlineDate = r.iDate;
-    iOnlineTime = r.iTime;
+    const CivilTime at = civilFromUnix(instant);
+    iOnlineDate = {at.year, at.month, at.day};
+    iOnlineTime = {at.hour, at.minute, at.second};
     iOnlineTime2sec = iOnlineTime[0] * 3600 + iOnlineTime[1] * 60 + iOnlineTime[2];
     iTryToGetDateTime = 0;
     failedRuns_ = 0;
+    lastFailure_ = Failure::None;
     isDateTimeLoaded = true;
+    keepLatest();
 
     HttpResult remote = co_await get(remoteUrl);
     if (!remote.ok) co_return;
     const auto n = readDecimal(remote.body);
-    ProfileStore& profile = *services().profile;
     if (n && profile.getInt("velun-aiPossibility") < remoteSetting(*n))
         profile.setInt("velun-aiPossibility", remoteSetting(*n));
 }

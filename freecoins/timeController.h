@@ -10,6 +10,7 @@
 
 namespace velun {
 
+class ProfileStore;
 class Task;
 
 // The online clock: Asia/Tehran's date and time from the world-time service, kept running by a
@@ -60,6 +61,22 @@ public:
     bool fetching() const { return fetching_; }
     // The service has failed a whole run of attempts and the clock waits to try again.
     bool failing() const { return !isDateTimeLoaded && !fetching_ && failedRuns_ > 0; }
+    // Not loaded since a run of attempts failed, whether or not another run is under way.
+    bool hasFailed() const { return !isDateTimeLoaded && failedRuns_ > 0; }
+    // Why the last attempt failed: no answer at all, or an answer that could not be believed.
+    enum class Failure { None, Unreachable, Unbelievable };
+    Failure lastFailure() const { return lastFailure_; }
+
+    // The latest world time this profile has believed (Tehran's local seconds since the epoch, 0
+    // for none), kept in the profile so that a clock set back cannot replay a used source.
+    static constexpr const char* kLatestKey = "velun-onlineTimeLatest";
+    // How far an answer may lag the latest believed one and still be taken, as the latest.
+    static constexpr std::int64_t kLagAllowed = 600;
+    static std::int64_t latestBelieved(const ProfileStore& profile);
+    // The clock's current instant (the hour 24 of a midnight fetch reads as the next midnight).
+    std::int64_t nowSeconds() const;
+    // Raises the kept latest believed time to the clock's current instant.
+    void keepLatest();
     // Seconds before the next run of attempts after `runs` failed runs: growing, and bounded.
     static double retryDelay(int runs);
 
@@ -70,6 +87,7 @@ public:
 
 private:
     Task retryLater(int run, double after);
+    Failure lastFailure_ = Failure::None;
     bool fetching_ = false;
     int failedRuns_ = 0;  // runs of failed attempts since the last success
     int run_ = 0;         // a retry wait started for an older run stays quiet

@@ -18,6 +18,8 @@ keyboard* keyboard::instance = nullptr;
 
 namespace {
 
+constexpr Color kTypingColor{30 / 255.0f, 64 / 255.0f, 175 / 255.0f, 1};
+
 constexpr float kPressScale = 1.1f;
 constexpr double kCloseSeconds = 0.6;
 
@@ -52,7 +54,8 @@ void keyboard::keyboardOn() {
     isOnOff = true;
     catchTouches(true);
     if (Animator* a = anim.get()) a->setBool("anim", true);
-    if (WorldText* t = avatarNickname()) t->color = {1, 1, 1, 1};
+    // A deep blue while the name is typed: white would vanish into the pale sky behind it.
+    if (WorldText* t = avatarNickname()) t->color = kTypingColor;
     if (Object* page = alphabet.get()) page->setActive(true);
     if (Object* page = symbol.get()) page->setActive(false);
     if (MusicManager::instance) MusicManager::instance->mPlayer("animClouds on");

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "freecoins/cafemyket.h"
 #include "freecoins/fcController.h"
 #include "freecoins/timeController.h"
 #include "menu/menuPlayer.h"
@@ -140,7 +141,9 @@ Task menuController::starttt() {
     if (profile.getInt("velun-tutorials") == 0) {
         profile.setInt("velun-tutorials", 1);
         if (tController::instance) tController::instance->tutorialsOn();
-    } else if (profile.getInt("velun-rateUs") == 0 && profile.getInt("velun-userPlayedRoom5ThreeTime") > 4) {
+    } else if (profile.getInt("velun-rateUs") == 0 && profile.getInt("velun-userPlayedRoom5ThreeTime") > 4 &&
+               cafemyket::storeCanOpen(*this)) {
+        // Only where the store's page can open: elsewhere the coins could never be had.
         co_await wait(1.5);
         toast("نظرتو برامون بنویس و 30 تا سکه بگیر :)");
         co_await wait(1);

@@ -17,4 +17,19 @@ inline std::string shapeWith(const TextShaper* shaper, std::string_view text) {
     return shaper ? shaper->shape(text) : std::string(text);
 }
 
+// ASCII digits written as Persian ones (U+06F0 to U+06F9), whatever face draws them.
+inline std::string persianDigits(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            out += '\xDB';
+            out += static_cast<char>('\xB0' + (c - '0'));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace velun

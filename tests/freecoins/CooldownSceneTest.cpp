@@ -21,10 +21,10 @@ TEST(Cooldown, CountsDownOnTheButtonAndBecomesReadyWhenTheCooldownIsOver) {
     s.worldTimeSays("2024-03-07T10:00:50");
     ASSERT_TRUE(s.waitForButtons());
     ASSERT_TRUE(s.menu.stepUntil([&] { return s.clock().iOnlineTime2sec == k10h + 60; }, 30));
-    EXPECT_EQ(s.shownText("ad"), s.menu.shaped("2:00"));
+    EXPECT_EQ(s.shownText("ad"), s.menu.shaped("۲:۰۰"));
     EXPECT_FALSE(s.readyShown("ad"));
     ASSERT_TRUE(s.menu.stepUntil([&] { return s.clock().iOnlineTime2sec == k10h + 179; }, 130));
-    EXPECT_EQ(s.shownText("ad"), s.menu.shaped("1"));
+    EXPECT_EQ(s.shownText("ad"), s.menu.shaped("۱"));
     ASSERT_TRUE(s.menu.stepUntil([&] { return s.clock().iOnlineTime2sec == k10h + 180; }, 2));
     EXPECT_EQ(s.shownText("ad"), "");
     EXPECT_TRUE(s.readyShown("ad"));
@@ -40,7 +40,7 @@ TEST(Cooldown, YesterdaysUseJustBeforeMidnightCountsAcrossIt) {
     ASSERT_TRUE(s.menu.stepUntil([&] { return s.clock().iOnlineTime2sec == 60; }, 10));
     EXPECT_EQ(s.record(0).iTimeDiffrence, 120);
     EXPECT_TRUE(s.record(0).itsNewDay);
-    EXPECT_EQ(s.shownText("ad"), s.menu.shaped("1:00"));
+    EXPECT_EQ(s.shownText("ad"), s.menu.shaped("۱:۰۰"));
 }
 
 // Two days away are two days: a roulette used late on one day is ready two days later at night.

@@ -88,7 +88,7 @@ TEST(FreeCoinButtons, AdvertTapRemindsStampsFlagsAndCountsDownThenAsksToWait) {
     EXPECT_EQ(notes[0]["title"], "");
     EXPECT_EQ(notes[0]["fireTime"], now + 180);
     EXPECT_EQ(store.getInt("velun-notificationAd"), notes[0]["id"].get<int>());
-    EXPECT_EQ(s.shownText("ad"), s.menu.shaped("3:00"));
+    EXPECT_EQ(s.shownText("ad"), s.menu.shaped("۳:۰۰"));
 
     s.menu.run(1.2);
     const double since = s.menu.now();
@@ -153,6 +153,60 @@ TEST(FreeCoinButtons, TheRatingPromptShakesTheRateButton) {
     EXPECT_EQ(s.menu.toasts(), std::vector<std::string>{"نظرتو برامون بنویس و 30 تا سکه بگیر :)"});
 }
 
+// Where no store's page can ever open (a desktop has no store app), the rating is not offered: no
+// button in the row, no prompt, no shake, no promise of its coins in the tutorial; the other three
+// sources stay. Where a store can open, all of it is there.
+TEST(FreeCoinButtons, TheRatingIsOfferedOnlyWhereAStoreCanOpen) {
+    for (const bool store : {true, false}) {
+        SCOPED_TRACE(store ? "a store app" : "no store");
+        MemoryProfileStore profile;
+        FreeCoinsStage::prepare(profile);
+        profile.setInt("velun-rateUs", 0);
+        profile.setInt("velun-userPlayedRoom5ThreeTime", 5);
+        FreeCoinsStage s(profile);
+        s.menu.intents.setStoreWithoutDevice(store);
+        s.worldTimeSays("2024-03-07T12:00:00");
+        bool shook = false;
+        s.menu.stepUntil(
+            [&] {
+                shook |= s.record(3).gFreeCoinsAnim->currentState() == "freeCoins shake";
+                return s.menu.now() > 20;
+            },
+            25);
+        EXPECT_EQ(shook, store);
+        const auto prompt = std::vector<std::string>{"نظرتو برامون بنویس و 30 تا سکه بگیر :)"};
+        EXPECT_EQ(s.menu.toasts() == prompt, store);
+        if (!store) EXPECT_TRUE(s.menu.toasts().empty());
+        EXPECT_EQ(s.menu.find("ui/freeCoins/rate")->activeInHierarchy(), store) << "the row has no rating";
+        for (const char* source : {"ad", "roulette", "daily"}) EXPECT_TRUE(s.readyShown(source)) << source;
+        // A tap where the button would be gives nothing.
+        const double since = s.menu.now();
+        s.menu.tap("ui/freeCoins/rate");
+        s.menu.run(0.5);
+        EXPECT_EQ(profile.getInt("velun-coins"), 60);
+        if (!store) EXPECT_TRUE(s.menu.events("intent", since).empty());
+
+        // The tutorial's free-coins card: its words and pictures, shown from the settings.
+        s.menu.tap("ui/settings/gear");
+        s.menu.run(0.8);
+        s.menu.tap("ui/settings/tutorial");
+        s.menu.run(0.5);
+        for (int card = 0; card < 5; ++card) {
+            s.menu.tap("ui/tutorial/next");
+            s.menu.run(1.5);
+        }
+        const auto shown = [&](const std::string& path) {
+            const Object* o = s.menu.find("ui/tutorial/card5" + path);
+            return o && o->activeInHierarchy();
+        };
+        ASSERT_TRUE(shown(""));
+        EXPECT_EQ(shown("/text"), store);
+        EXPECT_EQ(shown("/art"), store);
+        EXPECT_NE(shown("/textNoStore"), store);
+        EXPECT_NE(shown("/artNoStore"), store);
+    }
+}
+
 TEST(Reminders, CreationAsksForThePermission) {
     MemoryProfileStore store;
     FreeCoinsStage s(store);
@@ -198,7 +252,7 @@ TEST(FreeCoinButtons, TheRouletteRemindsInSixHoursAndOpensTheWheel) {
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0]["channel"], "channel_idRoulette");
     EXPECT_EQ(notes[0]["fireTime"], now + 21600);
-    EXPECT_EQ(s.shownText("roulette"), s.menu.shaped("6:00:00"));
+    EXPECT_EQ(s.shownText("roulette"), s.menu.shaped("۶:۰۰:۰۰"));
     ASSERT_NE(fcRoulette::instance, nullptr);
     EXPECT_TRUE(fcRoulette::instance->isOnOff) << "the wheel opened";
 }
@@ -283,7 +337,7 @@ TEST(FreeCoinButtons, AFailingClockKeepsTheRowWaitingAndATapSaysWhy) {
     ASSERT_TRUE(s.menu.stepUntil([&] { return s.clock().failing(); }, 30));
     s.menu.run(1.5);
     for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(s.record(i).gFreeCoinsAnim->getBool("anim")) << i;
-    EXPECT_EQ(s.shownText("roulette"), "");
+    EXPECT_EQ(s.shownText("roulette"), s.menu.shaped("منتظر ساعت")) << "every state of a button says something";
     EXPECT_FALSE(s.readyShown("roulette"));
     EXPECT_TRUE(s.readyShown("rate")) << "rating needs no clock";
     s.menu.run(0.5);

@@ -54,7 +54,7 @@ TEST(CooldownArithmetic, TimeSinceUseAcrossMidnightAndDays) {
              Case{{2023, 2, 20}, 0, {2024, 3, 26}, 0, 400 * 86400},
              Case{{2024, 3, 7}, 1, {2024, 3, 8}, 0, 86399},          // daily at 00:00:00 next day
              Case{{2024, 3, 7}, 86400 + 5, {2024, 3, 8}, 10, 5},     // stamped at hour 24
-             Case{{2024, 3, 9}, 3600, {2024, 3, 8}, 7200, std::numeric_limits<int>::max()},  // ahead: ready
+             Case{{2024, 3, 9}, 3600, {2024, 3, 8}, 7200, -82800},   // ahead: still to come
          })
         EXPECT_EQ(FreeCoins::timeSince(c.stored, c.storedSec, c.online, c.onlineSec), c.expected)
             << c.storedSec << " → " << c.onlineSec;

@@ -107,14 +107,40 @@ TEST(OnlineClock, MidnightDropsTheClockAndTheNextFetchBringsTheNewDate) {
     EXPECT_EQ(s.clock().iOnlineTime, (Three{0, 0, 1}));
 }
 
-TEST(OnlineClock, ABodyOfTheWrongShapeLeavesTheClockUnloadedWithoutARetry) {
-    MemoryProfileStore store;
-    FreeCoinsStage s(store);
-    s.rule("/api/timezone/Asia/Tehran", false, R"({"datetime":"2024-03-07T21:05:09"})");
-    s.menu.run(20);
-    EXPECT_FALSE(s.loaded());
-    EXPECT_EQ(s.requests("/api/timezone/Asia/Tehran"), 1);
-    EXPECT_EQ(s.requests("aiPossibility"), 0);
+const std::string kClockUnbelievable = "ساعتی که سرور داد درست نبود، کمی بعد دوباره امتحان کن :(";
+
+// A 200 answer that does not parse, or one that cannot be believed, fails as a refused request
+// does: a run of four attempts, another run after a wait, one at once on focus, and a tap on a
+// timed button says why; the row stays on screen, saying it waits for the clock.
+TEST(OnlineClock, ABadAnswerIsAFailureLikeAnyOther) {
+    for (const std::string body : {std::string("garbage"),
+                                   std::string("<html><body>Log in to the hotel's network</body></html>"),
+                                   tehranWorldTimeBody(unixFromCivil({1999, 1, 1, 12, 0, 0}) - kTehranOffsetSeconds)}) {
+        SCOPED_TRACE(body.substr(0, 20));
+        MemoryProfileStore store;
+        FreeCoinsStage s(store);
+        s.rule("/api/timezone/Asia/Tehran", false, body);
+        std::vector<std::string> toasts;
+        for (double at : {30.0, 300.0, 1200.0, 3000.0}) {
+            s.menu.run(at - s.menu.now());
+            const double since = s.menu.now();
+            s.menu.tap("ui/freeCoins/roulette");
+            s.menu.run(0.1);
+            const auto told = s.menu.toasts(since);
+            ASSERT_EQ(told.size(), 1u) << "at " << at;
+            EXPECT_EQ(told[0], kClockUnbelievable) << "at " << at;
+        }
+        EXPECT_EQ(s.shownText("roulette"), s.menu.shaped("منتظر ساعت"));
+        EXPECT_EQ(store.getString("velun-freeCoinsDateroulette"), "0000-00-00");
+        EXPECT_EQ(s.requests("aiPossibility"), 0);
+        const int byThen = s.requests("/api/timezone/Asia/Tehran");
+        EXPECT_GT(byThen, 4 * 10) << "runs again and again, the wait between them bounded";
+        s.menu.run(3500 - s.menu.now());
+        s.worldTimeSays("2026-12-23T12:58:00");
+        s.menu.engine().queueApp(AppEvent::FocusGained);
+        ASSERT_TRUE(s.waitForButtons(5)) << "focus tries again at once";
+        EXPECT_TRUE(s.readyShown("roulette"));
+    }
 }
 
 struct RemoteCase {
@@ -175,10 +201,11 @@ TEST_P(ClockAnswers, OnlyARealInstantNearThePhonesClockLoadsTheClockAndWakesTheB
     s.rule("/api/timezone/Asia/Tehran", false, c.body);
     s.menu.run(25);
     EXPECT_EQ(s.loaded(), c.accepted);
-    const bool awake = s.record(0).gFreeCoinsAnim->getBool("anim");
-    EXPECT_EQ(awake, c.accepted) << "a refused answer leaves the buttons inert";
-    EXPECT_EQ(s.record(2).gFreeCoinsAnim->getBool("anim"), c.accepted);
+    EXPECT_TRUE(s.record(0).gFreeCoinsAnim->getBool("anim"));
+    EXPECT_TRUE(s.record(2).gFreeCoinsAnim->getBool("anim"));
     if (!c.accepted) {
+        EXPECT_TRUE(s.clock().failing()) << "a refused answer is a failed attempt";
+        EXPECT_EQ(s.shownText("daily"), s.menu.shaped("منتظر ساعت"));
         EXPECT_EQ(store.getString("velun-freeCoinsDatead"), "2026-12-23");
         return;
     }
@@ -208,24 +235,6 @@ INSTANTIATE_TEST_SUITE_P(
         ClockAnswer{"truncatedBody", R"({"abbreviation":"+0330","client_ip":"127.0.0.1","datetime":"2026-12-2)", false},
         ClockAnswer{"emptyBody", "", false}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(ClockAnswers, AStampInTheFutureStartsTheCooldownNowInsteadOfLockingTheSourceForGood) {
-    MemoryProfileStore store;
-    FreeCoinsStage::prepare(store);
-    // As a believed answer of 9999-12-31 left them.
-    store.setString("velun-freeCoinsDatead", "9999-12-31");
-    store.setString("velun-freeCoinsTimead", "23:59:59");
-    store.setString("velun-freeCoinsDatedaily", "9999-12-31");
-    FreeCoinsStage s(store);
-    s.worldTimeSays("2026-12-23T12:00:00");
-    ASSERT_TRUE(s.waitForButtons());
-    EXPECT_EQ(store.getString("velun-freeCoinsDatead"), "2026-12-23");
-    EXPECT_EQ(store.getString("velun-freeCoinsDatedaily"), "2026-12-23");
-    EXPECT_FALSE(s.readyShown("ad"));
-    EXPECT_LE(s.record(0).iFreeCoinsAmount - s.record(0).iTimeDiffrence, 180) << "the cooldown runs from now";
-    EXPECT_LE(s.record(2).iFreeCoinsAmount - s.record(2).iTimeDiffrence, 12 * 3600) << "until the next midnight";
-    ASSERT_TRUE(s.menu.stepUntil([&] { return s.readyShown("ad"); }, 200)) << "and it ends";
-}
 
 }  // namespace
 }  // namespace velun::test

@@ -84,7 +84,7 @@ TEST_F(TwoDays, EveryRewardIsPaidOnceEveryCooldownHoldsAndEveryReminderIsAccount
 
     // Cooldowns: the early tap is told the true time left (the first video was stamped 12 s
     // before it), and the failing clock on day two is told too and stamps nothing.
-    EXPECT_EQ(toasts(1), (std::vector<std::string>{"5 تا سکه گرفتی :)", "باید   2:48   صبر کنی", "5 تا سکه گرفتی :)"}));
+    EXPECT_EQ(toasts(1), (std::vector<std::string>{"5 تا سکه گرفتی :)", "باید   ۲:۴۸   صبر کنی", "5 تا سکه گرفتی :)"}));
     EXPECT_EQ(toasts(2), (std::vector<std::string>{"ساعت سرور در دسترس نیست، کمی بعد دوباره امتحان کن :(",
                                                     "5 تا سکه گرفتی :)"}));
     for (const char* source : {"ad", "roulette", "daily"})

@@ -106,6 +106,40 @@ TEST(DailyCards, PaysWhenTheFaceShowsThenClosesAndRestoresTheMusic) {
     EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
 }
 
+// Once the chosen card has shown its prize, the others turn over too and show what they held, and
+// the title says what was won; at the close the title leaves with the last card, not after it.
+TEST(DailyCards, TheOthersTurnOverTheTitleSaysTheWinAndLeavesWithTheLastCard) {
+    DailyStage s;
+    s.open();
+    s.press(s.card(2));
+    s.release(s.card(2));
+    const int prize = s.daily().iCoins;
+    const int cards = static_cast<int>(s.daily().carts.size());
+    const auto allFaceUp = [&] {
+        for (int i = 0; i < cards; ++i)
+            if (!s.card(i).child(1)->activeSelf() || s.card(i).child(0)->activeSelf()) return false;
+        return true;
+    };
+    ASSERT_TRUE(s.stepUntil(allFaceUp, 2)) << "every card face up within two seconds of the choice";
+    const std::set<std::string> prizes{"x9", "x30", "x60"};
+    for (int i = 0; i < cards; ++i) EXPECT_TRUE(prizes.contains(s.faceText(i))) << i << ": " << s.faceText(i);
+    EXPECT_EQ(s.faceText(2), "x" + std::to_string(prize));
+    const UiText* title = s.daily().childText->object().getInChildren<UiText>(true);
+    const std::string digits[] = {"۰", "۱", "۲", "۳", "۴", "۵", "۶", "۷", "۸", "۹"};
+    std::string won;
+    for (char d : std::to_string(prize)) won += digits[d - '0'];
+    EXPECT_EQ(title->text, s.session->shaper.shape(won + " تا سکه بردی :)"));
+
+    Animator& last = *s.card(cards - 1).get<Animator>();
+    ASSERT_TRUE(s.stepUntil([&] { return !last.getBool("anim"); }, 6));
+    EXPECT_FALSE(s.daily().childText->getBool("anim")) << "the title goes with the last card";
+    ASSERT_TRUE(s.stepUntil([&] { return !s.daily().isOnOff; }, 4));
+
+    // Opened again, the title asks for a card once more and every face is the chosen colour again.
+    s.open();
+    EXPECT_EQ(title->text, s.session->shaper.shape("یه کارت انتخاب کن"));
+}
+
 TEST(DailyCards, EveryPrizeComesUpAcrossRunsAndShowsOnItsCard) {
     std::set<int> seen;
     for (std::uint64_t seed = 1; seed <= 40 && seen.size() < 3; ++seed) {

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
+#include <cmath>
+#include <cstring>
 #include <set>
 
 #include "PanelStage.h"
 #include "freecoins/fcRoulette.h"
 #include "freecoins/fcRouletteTiker.h"
+#include "platform/UiImage.h"
+#include "platform/sdl/OffscreenWindow.h"
 #include "menu/menuController.h"
 #include "platform/UiText.h"
 #include "stage/MusicManager.h"
@@ -87,6 +93,55 @@ TEST(Roulette, OneReleaseDrawsThePrizeAndTheWheelStopsOnIt) {
     // Five turns and more tick well over ten times, the spacing settled at its narrowest.
     EXPECT_GT(s.ticks(), 20u);
     EXPECT_EQ(s.tiker().fDistance, 50);
+}
+
+// The stopped wheel: its title says what was won, every number on it reads upright, and no empty
+// white disc stands beside a coin (the picture at each sector's middle, out past its coin, is the
+// sector's colour).
+TEST(Roulette, TheStoppedWheelSaysTheWinWithUprightNumbersAndNoEmptyDiscs) {
+    RouletteStage s(3);
+    s.open();
+    s.press(s.wheel());
+    s.release(s.wheel());
+    const int prize = s.roulette().iCoins;
+    ASSERT_TRUE(s.stepUntil([&] { return !s.cues("fcRoulette prize").empty(); }, 8));
+    s.steps(2);
+    const UiText* title = s.roulette().childText->object().getInChildren<UiText>(true);
+    const std::string digits[] = {"۰", "۱", "۲", "۳", "۴", "۵", "۶", "۷", "۸", "۹"};
+    std::string won;
+    for (char d : std::to_string(prize)) won += digits[d - '0'];
+    EXPECT_EQ(title->text, s.session->shaper.shape(won + " تا سکه بردی :)"));
+    int numbers = 0;
+    for (auto& child : s.wheel().children()) {
+        if (!child->get<UiText>()) continue;
+        ++numbers;
+        const float z = std::fmod(std::fmod(child->rotation().zDegrees(), 360.0f) + 360.0f, 360.0f);
+        EXPECT_TRUE(z < 1 || z > 359) << child->name << " stands at " << z << " degrees";
+    }
+    EXPECT_EQ(numbers, 8);
+
+    OffscreenWindow window({540, 960});
+    const DrawFrame frame = s.session->engine->drawFrame();
+    window.present(frame);
+    SDL_Surface* picture = window.surface();
+    ASSERT_NE(picture, nullptr);
+    for (auto& child : s.wheel().children()) {
+        if (child->get<UiText>() || !child->get<UiImage>()) continue;
+        // Half as far again from the middle as the coin: where the disc stood.
+        const Vec3 coin = child->localPosition;
+        child->localPosition = coin * (240.0f / 165.0f);
+        const Vec2 at = s.session->engine->screenPointOf(*child);
+        child->localPosition = coin;
+        const int x = static_cast<int>(at.x * picture->w / s.session->engine->view().width);
+        const int y = static_cast<int>(at.y * picture->h / s.session->engine->view().height);
+        ASSERT_TRUE(x >= 0 && y >= 0 && x < picture->w && y < picture->h) << child->name;
+        Uint32 pixel = 0;
+        std::memcpy(&pixel, static_cast<Uint8*>(picture->pixels) + y * picture->pitch + x * picture->format->BytesPerPixel,
+                    picture->format->BytesPerPixel);
+        Uint8 r = 0, g = 0, b = 0;
+        SDL_GetRGB(pixel, picture->format, &r, &g, &b);
+        EXPECT_FALSE(r > 235 && g > 235 && b > 235) << child->name << ": a white disc at " << x << "," << y;
+    }
 }
 
 TEST(Roulette, EveryPrizeStopsUnderThePointerAndIsPaidOnce) {

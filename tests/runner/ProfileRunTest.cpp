@@ -199,6 +199,90 @@ INSTANTIATE_TEST_SUITE_P(
         KillCase{"AfterTheMatchBegan", R"({"t": 0, "do": "http", "url": "127.0.0.1:8787/", "status": 200})", 70}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The wheel is stopped or a card turned by the game ending: killed while the wheel spins (its prize
+// drawn, not yet paid), or quit in the moment a chosen card turns. The source stays used (no second
+// spin by quitting) and the prize is paid, with a toast, at the next start, and only then.
+struct PrizeCase {
+    const char* name;
+    const char* script;
+    bool kill;  // else the script quits
+};
+
+void PrintTo(const PrizeCase& c, std::ostream* out) { *out << c.name; }
+
+class EndedPrize : public ::testing::TestWithParam<PrizeCase> {};
+
+TEST_P(EndedPrize, IsPaidWithAToastAtTheNextStart) {
+    const PrizeCase c = GetParam();
+    const std::string prefix = std::string(c.name).starts_with("Wheel") ? "fcRoulettex" : "fcDailyx";
+    const std::string source = prefix == "fcDailyx" ? "daily" : "roulette";
+    // The wheel spins some milliseconds of a run that goes as fast as it can: a kill may land after
+    // the pay. Every kill must leave the prize paid once; enough of them must land in the spin.
+    const int trials = c.kill ? 8 : 1;
+    int inTheSpin = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        test::TempDir dir;
+        const fs::path file = dir.path() / "profile.sqlite3";
+        returningPlayer(file);
+        Game game;
+        start(game, dir.path(), c.script, 2000, "-");
+        ASSERT_GT(game.pid, 0);
+        std::string pending;
+        int status = 0;
+        if (c.kill) {
+            const bool decided = waitFor([&] {
+                pending = stored(file, "velun-pendingPrize");
+                return !pending.empty() || stored(file, "velun-coins") != "100";
+            });
+            ::kill(game.pid, SIGKILL);
+            status = game.wait();
+            ASSERT_TRUE(decided) << "the prize was never drawn";
+            ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended by itself before the kill";
+        } else {
+            status = game.wait();
+            ASSERT_TRUE(WIFEXITED(status)) << status;
+        }
+        pending = stored(file, "velun-pendingPrize");
+        EXPECT_EQ(stored(file, "velun-freeCoinsDate" + source), "2026-12-23") << "the source stays used";
+        const int coinsAtTheEnd = std::stoi(stored(file, "velun-coins"));
+        int prize = coinsAtTheEnd - 100;
+        if (!pending.empty()) {
+            ++inTheSpin;
+            ASSERT_EQ(coinsAtTheEnd, 100) << "decided and not yet paid";
+            ASSERT_TRUE(pending.starts_with(prefix)) << pending;
+            prize = std::stoi(pending.substr(prefix.size()));
+        }
+        ASSERT_GT(prize, 0);
+
+        Game again;
+        start(again, dir.path(), "", 3, "-");
+        const int restartStatus = again.wait();
+        EXPECT_TRUE(WIFEXITED(restartStatus) && WEXITSTATUS(restartStatus) == 0);
+        EXPECT_EQ(stored(file, "velun-coins"), std::to_string(100 + prize)) << "paid once";
+        EXPECT_EQ(stored(file, "velun-pendingPrize"), "");
+        std::string digits;
+        for (char d : std::to_string(prize)) digits += std::string("۰۱۲۳۴۵۶۷۸۹").substr((d - '0') * 2, 2);
+        const auto told = toasts(traceOf(again.text));
+        EXPECT_EQ(std::count(told.begin(), told.end(), digits + " سکه‌ی جایزه‌ات رسید :)"), pending.empty() ? 0 : 1);
+    }
+    std::cout << c.name << ": " << inTheSpin << " of " << trials << " ends came between the draw and the pay\n";
+    EXPECT_GE(inTheSpin, c.kill ? 2 : 1);
+}
+
+const char* const kSpin = R"({"t": 12, "do": "tap", "target": "ui/freeCoins/roulette"}
+{"t": 14, "do": "tap", "target": "ui/roulette/wheel"}
+)";
+const char* const kTurnAndQuit = R"({"t": 12, "do": "tap", "target": "ui/freeCoins/daily"}
+{"t": 14, "do": "tap", "target": "ui/dailyCards/cart2"}
+{"t": 14.2, "do": "quit"}
+)";
+
+INSTANTIATE_TEST_SUITE_P(Ends, EndedPrize,
+                         ::testing::Values(PrizeCase{"WheelKilledWhileItSpins", kSpin, true},
+                                           PrizeCase{"CardQuitWhileItTurns", kTurnAndQuit, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The disk stops taking writes while the game runs (a file size limit of 0 set on the running game,
 // so that no write of any file gets through, journal or checkpoint alike).
 TEST(FullDisk, ARunWhoseWritesFailTellsThePlayerOnceLogsOnceAndEndsNonZero) {

@@ -49,6 +49,18 @@ const std::vector<Screen>& screens() {
              m.waitForMenu(); m.tap("ui/settings/gear"); m.run(1); m.tap("ui/settings/tutorial"); m.run(1.5); }},
         {"shop", "menu", [](MenuSession& m) { m.waitForMenu(); m.tap("ui/skinShop/right"); m.run(1); }},
         {"keyboard", "menu", [](MenuSession& m) { m.waitForMenu(); m.tap("ui/skinShop/editName"); m.run(1); }},
+        // The name shows over the sky as it is typed.
+        {"typing", "menu", [](MenuSession& m) {
+             m.waitForMenu(); m.tap("ui/skinShop/editName"); m.run(1);
+             m.tap("ui/keyboard/sheet/alphabet/key"); m.tap("ui/keyboard/sheet/alphabet/key"); m.run(0.5); }},
+        // The wheel stopped: its title says what was won, its numbers stand upright.
+        {"rouletteWon", "menu", [](MenuSession& m) {
+             m.waitForMenu(); m.run(2); m.tap("ui/freeCoins/roulette"); m.run(1.5); m.tap("ui/roulette/wheel");
+             m.run(5.5); }},
+        // A card chosen: the others have turned over too.
+        {"dailyTurned", "menu", [](MenuSession& m) {
+             m.waitForMenu(); m.run(2); m.tap("ui/freeCoins/daily"); m.run(1.5); m.tap("ui/dailyCards/cart1");
+             m.run(1.8); }},
         {"toast", "menu", [](MenuSession& m) { m.waitForMenu(); m.tap("ui/rooms/roomProMax/roomProMax"); m.run(0.6); }},
         {"daily", "menu", [](MenuSession& m) { m.waitForMenu(); m.run(2); m.tap("ui/freeCoins/daily"); m.run(1.5); }},
         {"roulette", "menu", [](MenuSession& m) { m.waitForMenu(); m.run(2); m.tap("ui/freeCoins/roulette"); m.run(1.5); }},

@@ -10,7 +10,7 @@ namespace {
 
 const char* const kTooShort = "نام کاربری باید بیشتر از ۱ حرف باشد :)";
 const char* const kNoMoney = "پول کافی نداری :/";
-const Color kWhite{1, 1, 1, 1}, kBlack{0, 0, 0, 1};
+const Color kTyping{30 / 255.0f, 64 / 255.0f, 175 / 255.0f, 1}, kBlack{0, 0, 0, 1};
 
 struct Board {
     ShopStage& stage;
@@ -41,7 +41,7 @@ TEST(Keyboard, TheFirstNameIsFreeAndTheNextOpeningOffersAPaidOne) {
     EXPECT_TRUE(b.letters.activeSelf());
     EXPECT_FALSE(b.symbols.activeSelf());
     EXPECT_EQ(b.caption(), stage.shaped(b.kb().freeORpay[0]));
-    EXPECT_EQ(b.name().color, kWhite);
+    EXPECT_EQ(b.name().color, kTyping) << "readable over the pale sky, as the typing screen's check sees it";
     EXPECT_EQ(b.name().text, "player");  // the saved name stays until a key is typed
     bool opened = false;
     for (const Json& e : stage.events("cue", mark))
