@@ -129,6 +129,19 @@ ServicesServer::ServicesServer(int remoteSetting) : server_(std::make_unique<htt
         }
         // A new build is picked up at once; the page's service worker keeps its own copy for offline starts.
         res.set_header("Cache-Control", "no-cache");
+        const auto [encoding, extension] = precompressed(req.get_header_value("Accept-Encoding"), req.path);
+        if (!encoding.empty()) res.set_header("Vary", "Accept-Encoding");
+        std::string packed;
+        if (!encoding.empty() && readInputFile(file + extension, kMaxPageFileBytes, packed, error)) {
+            // Sent as built: httplib would compress a text type's body again, but not a sized provider's.
+            res.set_header("Content-Encoding", encoding);
+            auto shared = std::make_shared<std::string>(std::move(packed));
+            res.set_content_provider(shared->size(), mimeType(file),
+                                     [shared](size_t offset, size_t length, httplib::DataSink& sink) {
+                                         return sink.write(shared->data() + offset, length);
+                                     });
+            return;
+        }
         res.set_content(std::move(body), mimeType(file));
     });
     server_->set_logger([](const httplib::Request& req, const httplib::Response& res) {
@@ -144,6 +157,34 @@ bool ServicesServer::servePage(const std::string& directory) {
     if (ec || !std::filesystem::is_directory(root, ec)) return false;
     page_ = root.string();
     return true;
+}
+
+std::pair<std::string, std::string> ServicesServer::precompressed(const std::string& acceptEncoding,
+                                                                  const std::string& path) const {
+    if (page_.empty() || path.empty() || path.back() == '/') return {};
+    // The codings the browser takes: "br;q=0" refuses one, as does its absence.
+    auto accepts = [&](std::string_view coding) {
+        std::size_t from = 0;
+        while (from < acceptEncoding.size()) {
+            const std::size_t to = std::min(acceptEncoding.find(',', from), acceptEncoding.size());
+            std::string_view item = std::string_view(acceptEncoding).substr(from, to - from);
+            while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+            const std::size_t semicolon = item.find(';');
+            std::string_view name = item.substr(0, semicolon);
+            while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+            if (name == coding) {
+                if (semicolon == std::string_view::npos) return true;
+                std::string_view q = item.substr(semicolon + 1);
+                while (!q.empty() && q.front() == ' ') q.remove_prefix(1);
+                return !(q.starts_with("q=0") && q.find_first_not_of("0.", 2) == std::string_view::npos);
+            }
+            from = to + 1;
+        }
+        return false;
+    };
+    for (const auto& [coding, extension] : {std::pair<const char*, const char*>{"br", ".br"}, {"gzip", ".gz"}})
+        if (accepts(coding) && !pageFile(page_, path + extension).empty()) return {coding, extension};
+    return {};
 }
 
 std::string ServicesServer::pageFile(const std::string& root, const std::string& path) {

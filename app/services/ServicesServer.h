@@ -33,6 +33,9 @@ public:
     // The file of the folder a decoded request path names, or empty when it names none that may be
     // served (a link, a hidden name, a NUL, a way out of the folder, something not a regular file).
     static std::string pageFile(const std::string& root, const std::string& path);
+    // The coding and file extension of a copy of the page's file at path, compressed at build time, that the
+    // browser accepts (br before gzip); empty when there is none.
+    std::pair<std::string, std::string> precompressed(const std::string& acceptEncoding, const std::string& path) const;
 
     // Only loopback addresses are served: these answers are for this machine alone.
     static bool isLoopback(const std::string& host);

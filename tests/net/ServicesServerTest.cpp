@@ -191,10 +191,11 @@ protected:
     }
     static void write(const std::filesystem::path& file, const std::string& text) { std::ofstream(file) << text; }
 
-    httplib::Result get(const std::string& path) {
+    httplib::Result get(const std::string& path, const httplib::Headers& headers = {}) {
         httplib::Client client("127.0.0.1", port);
         client.set_read_timeout(10, 0);
-        return client.Get(path.c_str());
+        client.set_decompress(false);  // the bytes as they come over the wire
+        return client.Get(path.c_str(), headers);
     }
 
     std::filesystem::path root, page;
@@ -243,6 +244,44 @@ TEST_F(PageServingTest, OnlyRegularFilesInsideTheFolderAreServedAndOnlyTheChecks
         EXPECT_EQ(res->get_header_value("Access-Control-Allow-Origin"), "*");
     }
     EXPECT_EQ(ServicesServer::pageFile(page.string(), std::string("/velun.js\0.png", 14)), "");
+}
+
+// A file's copy compressed at build time goes out in its place when the browser takes that coding, as it
+// was built: never compressed again on the way.
+TEST_F(PageServingTest, APrecompressedCopyIsSentWhereTheBrowserAcceptsIt) {
+    write(page / "velun.wasm", "raw wasm");
+    write(page / "velun.wasm.br", "BR");
+    write(page / "velun.wasm.gz", "GZ");
+    write(page / "velun.js.gz", "GZJS");
+    std::filesystem::create_symlink(page / "velun.wasm.gz", page / "velun.data.gz");
+    write(page / "velun.data", "raw data");
+    const struct {
+        const char* path;
+        const char* accept;
+        const char* body;
+        const char* coding;  // "" for none
+    } cases[] = {
+        {"/velun.wasm", "gzip, deflate, br", "BR", "br"},
+        {"/velun.wasm", "gzip", "GZ", "gzip"},
+        {"/velun.wasm", "br;q=0, gzip", "GZ", "gzip"},
+        {"/velun.wasm", "br; q=0.0, gzip;q=0", "raw wasm", ""},
+        {"/velun.wasm", "", "raw wasm", ""},
+        {"/velun.js", "gzip, deflate, br", "GZJS", "gzip"},  // a text type, sent as built
+        {"/velun.data", "gzip", "raw data", ""},             // its copy is a link: not served
+        {"/velun.html", "identity", "<html>page</html>", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " with " + c.accept);
+        const auto res = get(c.path, {{"Accept-Encoding", c.accept}});
+        ASSERT_TRUE(res) << "no answer";
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(res->body, c.body);
+        EXPECT_EQ(res->get_header_value("Content-Encoding"), c.coding);
+    }
+    const auto js = get("/velun.js", {{"Accept-Encoding", "gzip"}});
+    ASSERT_TRUE(js);
+    EXPECT_EQ(js->get_header_value("Vary"), "Accept-Encoding");
+    EXPECT_NE(js->get_header_value("Content-Type").find("javascript"), std::string::npos);
 }
 
 // Clients that send a request a byte at a time and never finish hold a worker each; however many
