@@ -601,9 +601,12 @@ bool Runner::windowFrame() {
     pointer.clear();
     app.clear();
     window_->pollEvents(pointer, app);
+    std::vector<KeyEvent> keys;
+    window_->takeKeys(keys);
 #ifdef __EMSCRIPTEN__
-    page_->pollEvents(app);
+    page_->pollEvents(app, keys);
 #endif
+    for (auto& k : keys) engine_->queueKey(std::move(k));
     for (auto& e : pointer)
         if (e.type == PointerEvent::Type::Move ||
             !houseAds_->takePointer(e.x, e.y, e.type == PointerEvent::Type::Down, engine_->view()))

@@ -460,13 +460,16 @@ Vec2 Engine::screenPointOf(const Object& object) const {
     return at;
 }
 
-Button* Engine::hitButton(Vec2 screen) const {
+Button* Engine::hitButton(Vec2 screen, Mat4* matrix) const {
     const Vec2 c = view().screenToCanvas(screen);
     Button* hit = nullptr;
     // The last one drawn is on top.
     forEachInterfaceObject([&](const Object& o, const Mat4& m) {
         if (auto* b = o.get<Button>(); b && b->enabled() && b->interactable) {
-            if (insideRect(m, b->hitSize(), c)) hit = b;
+            if (insideRect(m, b->hitSize(), c)) {
+                hit = b;
+                if (matrix) *matrix = m;
+            }
         } else if (auto* img = o.get<UiImage>(); img && img->enabled() && img->blocksInput) {
             if (insideRect(m, img->size, c)) hit = nullptr;
         }
@@ -496,9 +499,10 @@ void Engine::handlePointer(const PointerEvent& e) {
         case PointerEvent::Type::Down: {
             pointer_.down = true;
             pointer_.held = true;
-            pressedButton_ = hitButton(pointer_.screen);
+            pressedButton_ = hitButton(pointer_.screen, &pressedMatrix_);
             pointer_.overInterface = static_cast<bool>(pressedButton_);
             if (Button* b = pressedButton_.get()) {
+                pressedSize_ = b->hitSize();
                 b->press();
                 return;
             }
@@ -515,7 +519,10 @@ void Engine::handlePointer(const PointerEvent& e) {
             pointer_.up = true;
             pointer_.held = false;
             if (Button* b = pressedButton_.get()) {
-                b->release(hitButton(pointer_.screen) == b);
+                // Against the shape that was pressed, not the one its press feedback shrank it to.
+                const bool over = b->isActiveAndEnabled() && b->interactable &&
+                                  insideRect(pressedMatrix_, pressedSize_, view().screenToCanvas(pointer_.screen));
+                b->release(over);
             } else if (Object* o = pressedWorld_.get()) {
                 std::vector<Ref<Component>> comps(o->components_.size());
                 for (std::size_t i = 0; i < comps.size(); ++i) comps[i] = o->components_[i].get();
@@ -527,6 +534,15 @@ void Engine::handlePointer(const PointerEvent& e) {
             return;
         }
     }
+}
+
+bool Engine::handleKey(const KeyEvent& e) {
+    std::vector<Component*> list;
+    for (auto& r : roots_) collect(list, *r, false);
+    std::vector<Ref<Component>> refs(list.rbegin(), list.rend());
+    for (auto& c : refs)
+        if (c && !c->destroyRequested_ && c->isActiveAndEnabled() && c->onKey(e)) return true;
+    return false;
 }
 
 // ---- the frame ----
@@ -545,6 +561,12 @@ void Engine::step(double dt) {
     auto pointerEvents = std::move(pointerQueue_);
     pointerQueue_.clear();
     for (auto& e : pointerEvents) handlePointer(e);
+    auto keyEvents = std::move(keyQueue_);
+    keyQueue_.clear();
+    for (auto& e : keyEvents) {
+        const bool taken = handleKey(e);
+        if (e.answered) e.answered(taken);
+    }
     auto appEvents = std::move(appQueue_);
     appQueue_.clear();
     for (AppEvent e : appEvents) {

@@ -80,8 +80,12 @@ public:
     // Frames.
     void queuePointer(const PointerEvent& e) { pointerQueue_.push_back(e); }
     void queueApp(AppEvent e) { appQueue_.push_back(e); }
+    void queueKey(KeyEvent e) { keyQueue_.push_back(std::move(e)); }
     void step(double dt);
     const PointerState& pointer() const { return pointer_; }
+    // The interface button a press at this screen point would press, if any.
+    Button* buttonAt(Vec2 screen) const { return hitButton(screen); }
+    Button* pressedButton() const { return pressedButton_.get(); }
     Camera* mainCamera() const;
     ViewMapping view() const;
     // Pixels at the bottom of the screen that the interface leaves to something else (a banner).
@@ -112,7 +116,8 @@ private:
     void collect(std::vector<Component*>& out, Object& o, bool onlyEnabled) const;
     void runStarts();
     void handlePointer(const PointerEvent& e);
-    Button* hitButton(Vec2 screen) const;
+    bool handleKey(const KeyEvent& e);
+    Button* hitButton(Vec2 screen, Mat4* matrix = nullptr) const;
     Object* hitWorld(Vec2 screen) const;
     void destroyNow(Object& object);
     void sweepDestroyed();
@@ -154,8 +159,13 @@ private:
     std::vector<class Body2D*> bodies_;
     std::vector<PointerEvent> pointerQueue_;
     std::vector<AppEvent> appQueue_;
+    std::vector<KeyEvent> keyQueue_;
     PointerState pointer_;
     Ref<Button> pressedButton_;
+    // Where the pressed button was when pressed: its press feedback may shrink it, and a release
+    // anywhere on the shape the finger came down on is still a tap.
+    Mat4 pressedMatrix_;
+    Vec2 pressedSize_;
     Ref<Object> pressedWorld_;
 };
 

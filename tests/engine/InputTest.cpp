@@ -44,6 +44,29 @@ TEST_F(InputTest, ATapIsAPressAndAReleaseOverTheSameButton) {
     EXPECT_EQ(hooks.lines, (std::vector<std::string>{"ok.Say:press", "ok.Say:release"}));
 }
 
+// Press feedback shrinks a button (scale / 1.1); a release near its edge, on what was pressed, still taps.
+TEST_F(InputTest, AReleaseCountsOnTheShapeThatWasPressed) {
+    Object* ok = engine->find("ui/ok");
+    const Vec2 at = engine->screenPointOf(*ok);  // 150 x 50 px
+    struct Case {
+        Vec2 offset;
+        bool tap;
+    };
+    const Case cases[] = {{{75 - 3, 0}, true}, {{-(75 - 3), 0}, true}, {{0, 25 - 2}, true},
+                          {{0, -(25 - 2)}, true}, {{75 + 3, 0}, false}, {{0, 25 + 3}, false}};
+    for (const Case& c : cases) {
+        hooks.lines.clear();
+        ok->localScale = {1, 1, 1};
+        const Vec2 p{at.x + c.offset.x, at.y + c.offset.y};
+        touch(p, true);
+        ok->localScale = {1 / 1.1f, 1 / 1.1f, 1};
+        touch(p, false);
+        const bool tapped = !hooks.lines.empty() && hooks.lines.back() == "ok.Ping";
+        EXPECT_EQ(tapped, c.tap) << "at " << c.offset.x << ", " << c.offset.y;
+    }
+    ok->localScale = {1, 1, 1};
+}
+
 TEST_F(InputTest, AButtonScaledToNothingCatchesNoTouch) {
     Object* ok = engine->find("ui/ok");
     ok->localPosition = {0, 0, 0};
