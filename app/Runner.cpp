@@ -224,12 +224,15 @@ bool Runner::setUp() {
     trace_.setClock(clock);
 
     ScreenSize size;
-    parseWindowSize(o_.window, size);
+    if (!o_.window.empty()) parseWindowSize(o_.window, size);
     if (o_.headless) {
         lifecycle_ = std::make_unique<HeadlessLifecycle>(size);
     } else {
         SdlWindowOptions wo;
         wo.size = size;
+#ifndef __EMSCRIPTEN__
+        wo.fitToDisplay = o_.window.empty();  // a page's canvas follows the page instead
+#endif
         wo.spritesDirectory = dataDir_ + "/sprites";
         wo.fontsDirectory = settings_.getString("fontsDirectory", defaultFontsDirectory());
         window_ = SdlWindow::open(wo);

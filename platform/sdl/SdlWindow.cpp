@@ -16,8 +16,15 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const SdlWindowOptions& options) {
         log::error(std::string("window: SDL video did not start: ") + SDL_GetError());
         return nullptr;
     }
+    ScreenSize size = options.size;
+    SDL_Rect usable{};
+    if (options.fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        size = fitToUsableArea(size, usable.w, usable.h);
+        if (size.height != options.size.height)
+            log::info("window: " + std::to_string(size.width) + "x" + std::to_string(size.height) + " to fit the screen");
+    }
     SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, options.size.width, options.size.height,
+                                          SDL_WINDOWPOS_CENTERED, size.width, size.height,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         log::error(std::string("window: cannot open a window: ") + SDL_GetError());
