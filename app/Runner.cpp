@@ -319,7 +319,12 @@ bool Runner::setUp() {
             std::cerr << "velun: network must be none, mobile, local or auto\n";
             return false;
         }
+#ifdef __EMSCRIPTEN__
+        const auto checks = settings_.getList("internetCheckUrls");
+        reachability_ = std::make_unique<WebReachability>(forced, checks.empty() ? "" : checks.front());
+#else
         reachability_ = std::make_unique<DeviceReachability>(forced);
+#endif
     }
 
     // The phone's clock: pinned by "deviceClockStart" (always headless), else the local time.
