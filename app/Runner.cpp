@@ -665,6 +665,22 @@ int Runner::run() {
         y = at.y;
         return true;
     });
+    // The tap table of the page's tests: buttons as drawn, inert while tapped, and where a touch landed.
+    page_->setInspector([this](const std::string& request) -> std::string {
+        Json answer;
+        if (request == "buttons") {
+            answer = Json::array();
+            for (const DrawnButton& b : engine_->drawnButtons())
+                answer.push_back({{"path", b.path}, {"left", b.left}, {"top", b.top}, {"right", b.right}, {"bottom", b.bottom}});
+        } else if (request == "inert") {
+            engine_->setInertButtons(true);
+            answer = true;
+        } else if (request == "touch") {
+            const Engine::TouchRecord& t = engine_->lastTouch();
+            answer = {{"pressed", t.pressed}, {"tap", t.tap}, {"touches", t.touches}, {"released", t.released}};
+        }
+        return answer.dump();
+    });
     page_->run([this] { return windowFrame(); }, [this] {
         logDrawStats();
         finish(quitting_);

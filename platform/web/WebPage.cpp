@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <string>
+
 namespace velun {
 
 namespace {
@@ -43,6 +45,14 @@ EM_JS(void, velun_page_install, (), {
     });
     window.addEventListener("pagehide", function() { Module._velun_page_visibility(1); });
     window.addEventListener("pageshow", function(e) { if (e.persisted) Module._velun_page_visibility(0); });
+    Module.velunInspect = function(request) {
+        const size = lengthBytesUTF8(request) + 1;
+        const text = _malloc(size);
+        stringToUTF8(request, text, size);
+        const answer = Module._velun_inspect(text);
+        _free(text);
+        return answer ? JSON.parse(UTF8ToString(answer)) : null;
+    };
     Module.velunLocate = function(name) {
         const size = lengthBytesUTF8(name) + 1;
         const text = _malloc(size);
@@ -84,6 +94,12 @@ struct WebPageCalls {
     }
     static void back() {
         if (page) page->back();
+    }
+    static const char* inspect(const char* request) {
+        static std::string answer;
+        if (!page || !page->inspector_) return nullptr;
+        answer = page->inspector_(request);
+        return answer.c_str();
     }
     static bool locate(const char* name, float& x, float& y) {
         return page && page->locator_ && page->locator_(name, x, y);
@@ -145,6 +161,8 @@ EMSCRIPTEN_KEEPALIVE void velun_page_visibility(int hidden) {
 }
 
 EMSCRIPTEN_KEEPALIVE void velun_page_back() { velun::WebPageCalls::back(); }
+
+EMSCRIPTEN_KEEPALIVE const char* velun_inspect(const char* request) { return velun::WebPageCalls::inspect(request); }
 
 EMSCRIPTEN_KEEPALIVE float* velun_locate(const char* name) {
     static float at[2];

@@ -30,6 +30,9 @@ public:
     void pollEvents(std::vector<AppEvent>& app, std::vector<KeyEvent>& keys);
     // For the page's tests: Module.velunLocate(name) answers through this.
     void setLocator(Locator locator) { locator_ = std::move(locator); }
+    // For the page's tests: Module.velunInspect(request) gives this one's answer (JSON text).
+    using Inspector = std::function<std::string(const std::string& request)>;
+    void setInspector(Inspector inspector) { inspector_ = std::move(inspector); }
 
 private:
     friend struct WebPageCalls;
@@ -40,6 +43,7 @@ private:
     Frame frame_;
     std::function<void()> ended_;
     Locator locator_;
+    Inspector inspector_;
     std::vector<AppEvent> events_;
     int backs_ = 0;
     bool running_ = false, firstFrameShown_ = false, hidden_ = false;

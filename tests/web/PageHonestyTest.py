@@ -44,6 +44,52 @@ class PageHonestyTest(unittest.TestCase):
         p.settled("room5")
         return p
 
+    def test_taps_land_where_the_menus_buttons_are_drawn_with_and_without_the_banner(self):
+        for banner in (True, False):
+            with self.subTest(banner=banner):
+                self.phone.close()
+                self.phone = p = Phone(screen=PHONE)
+                p.open(self.services.url + ("" if banner else "?adFail=1"))
+                p.wait_event("scene", name="menu")
+                p.through_tutorial()
+                p.settled("room5")
+                if banner:
+                    p.wait_event("ad", op="show", placement="banner")
+                    time.sleep(1)
+                self.assertEqual(p.js("return Module.velunInspect('inert')"), True)
+                box = p.js("""const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+                    return [r.left, r.top, r.width / c.width, r.height / c.height, c.height]""")
+                left, top, sx, sy, pixels_high = box
+                buttons = p.js("return Module.velunInspect('buttons')")
+                self.assertTrue(buttons, "no button to tap")
+                if banner:
+                    self.assertLess(max(b["bottom"] for b in buttons), pixels_high * 0.93, "drawn over the banner's strip")
+                faults = []
+                for b in buttons:
+                    if (b["right"] - b["left"]) * sx < 24 or (b["bottom"] - b["top"]) * sy < 24:
+                        continue  # folded away: nothing to aim at
+                    # Drawn edges in the page's points; 4 points in and out of each.
+                    l, t = left + b["left"] * sx, top + b["top"] * sy
+                    r, bt = left + b["right"] * sx, top + b["bottom"] * sy
+                    cx, cy = (l + r) / 2, (t + bt) / 2
+                    points = [("centre", cx, cy, True), ("top", cx, t + 4, True), ("bottom", cx, bt - 4, True),
+                              ("left", l + 4, cy, True), ("right", r - 4, cy, True), ("above", cx, t - 4, False),
+                              ("below", cx, bt + 4, False), ("left of", l - 4, cy, False), ("right of", r + 4, cy, False)]
+                    for where, x, y, inside in points:
+                        if not (0 <= x < PHONE["width"] and 0 <= y < PHONE["height"]):
+                            continue
+                        seen = p.js("return Module.velunInspect('touch').touches")
+                        p.touch(x, y)
+                        touch = p.wait_for(lambda: (lambda t: t if t["touches"] > seen and t["released"] else None)(
+                            p.js("return Module.velunInspect('touch')")), 10, "the touch to arrive")
+                        hit = touch["pressed"] == b["path"]
+                        if inside and not (hit and touch["tap"]):
+                            faults.append(f"{b['path']} {where} ({x:.1f}, {y:.1f}): pressed {touch['pressed'] or 'nothing'},"
+                                          f" tap {touch['tap']}")
+                        if not inside and hit:
+                            faults.append(f"{b['path']} {where} ({x:.1f}, {y:.1f}): pressed from outside")
+                self.assertEqual(faults, [], '\n'.join(faults))
+
     def test_typed_letters_name_the_player_and_the_back_gesture_closes_the_keyboard_first(self):
         p = self.open_menu()
         p.tap("editName")
