@@ -40,7 +40,7 @@ TEST(WindowShot, TheWindowsFrameLooksLikeTheHeadlessScreenshot) {
     std::random_device rd;
     const auto dir = std::filesystem::temp_directory_path() / ("velun-window-" + std::to_string(rd()));
     std::filesystem::create_directories(dir);
-    const std::string common = std::string(" --scene game --room room10 --seed 2 --max-time 3 --at 2 --set logLevel=error"
+    const std::string common = std::string(" --scene game --room room10 --seed 2 --max-time 3 --at 2 --set logLevel=error --window 540x960"
                                            " --trace ") + (dir / "trace").string();
     const std::string window = (dir / "window.png").string(), headless = (dir / "headless.png").string();
     // The display stack (dbus, GL drivers) keeps memory to the end; that is not ours to find.
