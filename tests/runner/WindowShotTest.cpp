@@ -55,5 +55,25 @@ TEST(WindowShot, TheWindowsFrameLooksLikeTheHeadlessScreenshot) {
     std::filesystem::remove_all(dir);
 }
 
+// On a laptop's 1366 x 768 screen the default window fits, title bar and all, in the portrait shape.
+TEST(WindowShot, TheDefaultWindowFitsASmallScreen) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run here";
+    std::random_device rd;
+    const auto dir = std::filesystem::temp_directory_path() / ("velun-fit-" + std::to_string(rd()));
+    std::filesystem::create_directories(dir);
+    const std::string shot = (dir / "window.png").string();
+    const int rc = std::system(("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy timeout 60 xvfb-run -a -s '-screen 0 1366x768x24' " VELUN_BINARY
+                                " --frames 10 --at 0 --set logLevel=error --profile " + (dir / "p.db").string() +
+                                " --screenshot " + shot + " >/dev/null 2>&1").c_str());
+    ASSERT_EQ(rc, 0);
+    SDL_Surface* s = IMG_Load(shot.c_str());
+    ASSERT_NE(s, nullptr);
+    EXPECT_LE(s->h + 48, 768);
+    EXPECT_GE(s->h, 600);
+    EXPECT_NEAR(double(s->w) / s->h, 9.0 / 16, 0.005);
+    SDL_FreeSurface(s);
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace velun
