@@ -44,6 +44,39 @@ class PageHonestyTest(unittest.TestCase):
         p.settled("room5")
         return p
 
+    def tap_table(self, p, only=None):
+        """Taps every button as drawn: its centre and 4 points in from each edge press it, 4 out do not."""
+        self.assertEqual(p.js("return Module.velunInspect('inert')"), True)
+        left, top, sx, sy = p.js("""const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+            return [r.left, r.top, r.width / c.width, r.height / c.height]""")
+        buttons = [b for b in p.js("return Module.velunInspect('buttons')") if only is None or only(b["path"])]
+        self.assertTrue(buttons, "no button to tap")
+        faults = []
+        for b in buttons:
+            if (b["right"] - b["left"]) * sx < 24 or (b["bottom"] - b["top"]) * sy < 24:
+                continue  # folded away: nothing to aim at
+            # Drawn edges in the page's points.
+            l, t = left + b["left"] * sx, top + b["top"] * sy
+            r, bt = left + b["right"] * sx, top + b["bottom"] * sy
+            cx, cy = (l + r) / 2, (t + bt) / 2
+            points = [("centre", cx, cy, True), ("top", cx, t + 4, True), ("bottom", cx, bt - 4, True),
+                      ("left", l + 4, cy, True), ("right", r - 4, cy, True), ("above", cx, t - 4, False),
+                      ("below", cx, bt + 4, False), ("left of", l - 4, cy, False), ("right of", r + 4, cy, False)]
+            for where, x, y, inside in points:
+                if not (0 <= x < PHONE["width"] and 0 <= y < PHONE["height"]):
+                    continue
+                seen = p.js("return Module.velunInspect('touch').touches")
+                p.touch(x, y)
+                touch = p.wait_for(lambda: (lambda t: t if t["touches"] > seen and t["released"] else None)(
+                    p.js("return Module.velunInspect('touch')")), 10, "the touch to arrive")
+                hit = touch["pressed"] == b["path"]
+                if inside and not (hit and touch["tap"]):
+                    faults.append(f"{b['path']} {where} ({x:.1f}, {y:.1f}): pressed {touch['pressed'] or 'nothing'},"
+                                  f" tap {touch['tap']}")
+                if not inside and hit:
+                    faults.append(f"{b['path']} {where} ({x:.1f}, {y:.1f}): pressed from outside")
+        return buttons, faults
+
     def test_taps_land_where_the_menus_buttons_are_drawn_with_and_without_the_banner(self):
         for banner in (True, False):
             with self.subTest(banner=banner):
@@ -56,39 +89,20 @@ class PageHonestyTest(unittest.TestCase):
                 if banner:
                     p.wait_event("ad", op="show", placement="banner")
                     time.sleep(1)
-                self.assertEqual(p.js("return Module.velunInspect('inert')"), True)
-                box = p.js("""const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
-                    return [r.left, r.top, r.width / c.width, r.height / c.height, c.height]""")
-                left, top, sx, sy, pixels_high = box
-                buttons = p.js("return Module.velunInspect('buttons')")
-                self.assertTrue(buttons, "no button to tap")
+                buttons, faults = self.tap_table(p)
                 if banner:
+                    pixels_high = p.js("return document.getElementById('canvas').height")
                     self.assertLess(max(b["bottom"] for b in buttons), pixels_high * 0.93, "drawn over the banner's strip")
-                faults = []
-                for b in buttons:
-                    if (b["right"] - b["left"]) * sx < 24 or (b["bottom"] - b["top"]) * sy < 24:
-                        continue  # folded away: nothing to aim at
-                    # Drawn edges in the page's points; 4 points in and out of each.
-                    l, t = left + b["left"] * sx, top + b["top"] * sy
-                    r, bt = left + b["right"] * sx, top + b["bottom"] * sy
-                    cx, cy = (l + r) / 2, (t + bt) / 2
-                    points = [("centre", cx, cy, True), ("top", cx, t + 4, True), ("bottom", cx, bt - 4, True),
-                              ("left", l + 4, cy, True), ("right", r - 4, cy, True), ("above", cx, t - 4, False),
-                              ("below", cx, bt + 4, False), ("left of", l - 4, cy, False), ("right of", r + 4, cy, False)]
-                    for where, x, y, inside in points:
-                        if not (0 <= x < PHONE["width"] and 0 <= y < PHONE["height"]):
-                            continue
-                        seen = p.js("return Module.velunInspect('touch').touches")
-                        p.touch(x, y)
-                        touch = p.wait_for(lambda: (lambda t: t if t["touches"] > seen and t["released"] else None)(
-                            p.js("return Module.velunInspect('touch')")), 10, "the touch to arrive")
-                        hit = touch["pressed"] == b["path"]
-                        if inside and not (hit and touch["tap"]):
-                            faults.append(f"{b['path']} {where} ({x:.1f}, {y:.1f}): pressed {touch['pressed'] or 'nothing'},"
-                                          f" tap {touch['tap']}")
-                        if not inside and hit:
-                            faults.append(f"{b['path']} {where} ({x:.1f}, {y:.1f}): pressed from outside")
-                self.assertEqual(faults, [], '\n'.join(faults))
+                self.assertEqual(faults, [], "\n".join(faults))
+
+    def test_taps_land_where_the_keyboards_keys_are_drawn(self):
+        p = self.open_menu()
+        p.tap("editName")
+        p.settled("pay")
+        # The keys that edit, swap, cancel and confirm (the letter keys share one name, so a touch's
+        # report could not tell them apart; the window's table taps them all).
+        _, faults = self.tap_table(p, lambda path: path.split("/")[-2] == "keys")
+        self.assertEqual(faults, [], "\n".join(faults))
 
     def test_typed_letters_name_the_player_and_the_back_gesture_closes_the_keyboard_first(self):
         p = self.open_menu()
