@@ -105,7 +105,7 @@ class TapTable : public ::testing::TestWithParam<Screen> {};
 // outside each edge does not press it.
 TEST_P(TapTable, TapsLandWhereButtonsAreDrawn) {
     const Screen& screen = GetParam();
-    if (screen.advert) GTEST_SKIP() << "the advert's overlay takes its own touches";
+    if (screen.advert) GTEST_SKIP() << "the advert's overlay takes its own touches: HouseAdsClose taps its drawn edges";
     MemoryProfileStore store;
     returningUser(store, 500, 1);
     const bool match = screen.scene != "menu";
