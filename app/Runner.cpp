@@ -235,12 +235,15 @@ bool Runner::setUp() {
     trace_.setClock(clock);
 
     ScreenSize size;
-    parseWindowSize(o_.window, size);
+    if (!o_.window.empty()) parseWindowSize(o_.window, size);
     if (o_.headless) {
         lifecycle_ = std::make_unique<HeadlessLifecycle>(size);
     } else {
         SdlWindowOptions wo;
         wo.size = size;
+#ifndef __EMSCRIPTEN__
+        wo.fitToDisplay = o_.window.empty();  // a page's canvas follows the page instead
+#endif
         wo.spritesDirectory = dataDir_ + "/sprites";
         wo.fontsDirectory = settings_.getString("fontsDirectory", defaultFontsDirectory());
         window_ = SdlWindow::open(wo);
@@ -358,7 +361,12 @@ bool Runner::setUp() {
             std::cerr << "velun: network must be none, mobile, local or auto\n";
             return false;
         }
+#ifdef __EMSCRIPTEN__
+        const auto checks = settings_.getList("internetCheckUrls");
+        reachability_ = std::make_unique<WebReachability>(forced, checks.empty() ? "" : checks.front());
+#else
         reachability_ = std::make_unique<DeviceReachability>(forced);
+#endif
     }
 
     // The phone's clock: pinned by "deviceClockStart" (always headless), else the local time.
@@ -655,9 +663,12 @@ bool Runner::windowFrame() {
     pointer.clear();
     app.clear();
     window_->pollEvents(pointer, app);
+    std::vector<KeyEvent> keys;
+    window_->takeKeys(keys);
 #ifdef __EMSCRIPTEN__
-    page_->pollEvents(app);
+    page_->pollEvents(app, keys);
 #endif
+    for (auto& k : keys) engine_->queueKey(std::move(k));
     for (auto& e : pointer)
         if (e.type == PointerEvent::Type::Move ||
             !houseAds_->takePointer(e.x, e.y, e.type == PointerEvent::Type::Down, engine_->view()))
@@ -750,6 +761,22 @@ int Runner::run() {
         x = at.x;
         y = at.y;
         return true;
+    });
+    // The tap table of the page's tests: buttons as drawn, inert while tapped, and where a touch landed.
+    page_->setInspector([this](const std::string& request) -> std::string {
+        Json answer;
+        if (request == "buttons") {
+            answer = Json::array();
+            for (const DrawnButton& b : engine_->drawnButtons())
+                answer.push_back({{"path", b.path}, {"left", b.left}, {"top", b.top}, {"right", b.right}, {"bottom", b.bottom}});
+        } else if (request == "inert") {
+            engine_->setInertButtons(true);
+            answer = true;
+        } else if (request == "touch") {
+            const Engine::TouchRecord& t = engine_->lastTouch();
+            answer = {{"pressed", t.pressed}, {"tap", t.tap}, {"touches", t.touches}, {"released", t.released}};
+        }
+        return answer.dump();
     });
     page_->run([this] { return windowFrame(); }, [this] {
         logDrawStats();

@@ -22,7 +22,7 @@ struct RunOptions {
     std::string screenshot;
     double screenshotAt = 0;
     std::string http;  // "sim" or "real"; empty: sim headless, real in a window
-    std::string window = "540x960";
+    std::string window;  // WxH; empty: 540x960, made smaller in a window to fit the screen it opens on
     std::string dataDir;  // empty: the data/ folder of the source tree
 };
 

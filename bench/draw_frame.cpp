@@ -506,7 +506,8 @@ int main(int argc, char** argv) {
                 fs::remove(to, ignored);
                 if (fs::exists(from)) fs::copy_file(from, to);
             }
-            args.insert(args.end(), {"--profile", fresh.string(), "--trace", "-", "--http", "sim"});
+            // The bare program's size, whatever the (virtual) screen would fit.
+            args.insert(args.end(), {"--profile", fresh.string(), "--trace", "-", "--http", "sim", "--window", "540x960"});
             return spawnChild(game, args);
         };
         const std::vector<std::string> match{"--scene", "game", "--seed", "2"};

@@ -8,8 +8,10 @@
 #include "platform/Engine.h"
 #include "platform/TextShaper.h"
 #include "platform/UiText.h"
+#include "platform/Window.h"
 #include "stage/MusicManager.h"
 #include "stage/events.h"
+#include "stage/notification.h"
 
 namespace velun {
 
@@ -176,6 +178,12 @@ Task fcDaily::fcDailyAnimOff() {
     setAllChildrenActive(false);
     if (MusicManager::instance) MusicManager::instance->fVolume = MusicManager::instance->fVolumeTarget;
     isOnOff = false;
+}
+
+bool fcDaily::onKey(const KeyEvent& key) {
+    if (key.kind != KeyEvent::Kind::Back || !isOnOff) return false;
+    if (iCanBeClicked && notification::instance) notification::instance->sendNotif("اول یکی از کارت‌ها را انتخاب کن :)", "notif");
+    return true;
 }
 
 }  // namespace velun

@@ -29,6 +29,9 @@ public:
 
     void awake() override;
     void fcDailyOn();
+    // The phone's back (Escape) while the panel is open: its cooldown began when it opened, so the
+    // panel stays until the choice is made (a toast says so) and then closes by itself.
+    bool onKey(const KeyEvent& key) override;
     void cartsDown(int i);
     void cartsUp(int i);
     void cartsOpening();

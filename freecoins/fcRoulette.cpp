@@ -8,8 +8,10 @@
 #include "freecoins/fcRouletteTiker.h"
 #include "platform/Engine.h"
 #include "platform/TextShaper.h"
+#include "platform/Window.h"
 #include "stage/MusicManager.h"
 #include "stage/events.h"
+#include "stage/notification.h"
 
 namespace velun {
 
@@ -117,6 +119,12 @@ Task fcRoulette::fcRouletteAnimOff() {
     // As after the daily cards: otherwise the menu stays quiet until something else restores it.
     if (MusicManager::instance) MusicManager::instance->fVolume = MusicManager::instance->fVolumeTarget;
     isOnOff = false;
+}
+
+bool fcRoulette::onKey(const KeyEvent& key) {
+    if (key.kind != KeyEvent::Kind::Back || !isOnOff) return false;
+    if (!oneTimeSelected && notification::instance) notification::instance->sendNotif("اول گردونه را بچرخان :)", "notif");
+    return true;
 }
 
 }  // namespace velun

@@ -23,6 +23,9 @@ public:
     // The prizes' numbers stand upright however the wheel has turned.
     void lateUpdate() override;
     void fcRouletteOn();
+    // The phone's back (Escape) while the panel is open: its cooldown began when it opened, so the
+    // panel stays until the choice is made (a toast says so) and then closes by itself.
+    bool onKey(const KeyEvent& key) override;
     void fcRdown();
     void fcRup();
     void fcRouletteEnd();

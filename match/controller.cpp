@@ -6,6 +6,7 @@
 #include "match/swController.h"
 #include "platform/Engine.h"
 #include "platform/ProfileStore.h"
+#include "platform/Window.h"
 #include "players/aiPlayers.h"
 #include "players/player.h"
 #include "players/playersDetailes.h"
@@ -116,6 +117,14 @@ void controller::BtnQuitGameOk() {
 
 void controller::BtnGetCoinsAndGoBackToMenuText() {
     if (animClouds::instance) animClouds::instance->animCloudsOn("menu");
+}
+
+bool controller::onKey(const KeyEvent& key) {
+    if (key.kind != KeyEvent::Kind::Back) return false;
+    Animator* quit = uiQuitGame.get();
+    if (!quit || !quit->getBool("anim")) return false;
+    BtnQuitGame();
+    return true;
 }
 
 }  // namespace velun

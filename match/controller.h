@@ -36,6 +36,8 @@ public:
     void BtnQuitGameOk();
     void BtnQuitGameOkBackToNormal();
     void BtnGetCoinsAndGoBackToMenuText();
+    // The phone's back (Escape) asks to leave, as the quit button does, while that button is shown.
+    bool onKey(const KeyEvent& key) override;
 
 private:
     Task spawningPlayers2();

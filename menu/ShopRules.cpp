@@ -30,6 +30,32 @@ std::size_t utf16Length(std::string_view utf8) {
 
 bool nicknameTakesMore(std::string_view typed) { return utf16Length(typed) <= kNicknameMax - 1; }
 
+std::vector<std::string> typedCharacters(std::string_view utf8) {
+    static const std::pair<std::string_view, std::string_view> same[] = {
+        {"\u064A", "\u06CC"}, {"\u0649", "\u06CC"}, {"\u0643", "\u06A9"}, {"?", "\u061F"},
+    };
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t n = 1;
+        while (i + n < utf8.size() && (static_cast<unsigned char>(utf8[i + n]) & 0xC0) == 0x80) ++n;
+        std::string c(utf8.substr(i, n));
+        i += n;
+        if (c.size() == 1 && c[0] >= '0' && c[0] <= '9') {
+            c = "\u06F0";
+            c.back() = static_cast<char>(c.back() + (utf8[i - 1] - '0'));
+        } else if (c.size() == 2 && static_cast<unsigned char>(c[0]) == 0xD9 && static_cast<unsigned char>(c[1]) >= 0xA0 &&
+                   static_cast<unsigned char>(c[1]) <= 0xA9) {
+            const int digit = static_cast<unsigned char>(c[1]) - 0xA0;  // U+0660..U+0669
+            c = "\u06F0";
+            c.back() = static_cast<char>(c.back() + digit);
+        }
+        for (auto& [from, to] : same)
+            if (c == from) c = to;
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
 Naming namingOutcome(std::string_view typed, std::string_view stored, int coins) {
     if (utf16Length(typed) <= 1) return Naming::TooShort;
     // "player" is the first-run name: a profile that has never chosen one names itself for free.

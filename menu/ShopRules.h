@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Math.h"
 
@@ -26,6 +28,10 @@ bool happinessLevel(int level, HappinessLevel& out);
 std::size_t utf16Length(std::string_view utf8);
 // Whether one more key still types into a name this long.
 bool nicknameTakesMore(std::string_view typed);
+
+// Text typed on a physical keyboard, cut into characters (code points, as UTF-8), each written as the
+// game's keys write it: Arabic yeh and kaf as the Persian letters, Latin and Arabic digits as Persian ones.
+std::vector<std::string> typedCharacters(std::string_view utf8);
 
 enum class Naming { TooShort, Free, Paid, NoMoney };
 // What confirming `typed` does, given the stored nickname and the balance.

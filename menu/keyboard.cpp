@@ -8,6 +8,7 @@
 #include "platform/TextShaper.h"
 #include "platform/UiImage.h"
 #include "platform/Vibration.h"
+#include "platform/Window.h"
 #include "stage/MusicManager.h"
 #include "stage/nicknameShown.h"
 #include "stage/notification.h"
@@ -52,6 +53,7 @@ void keyboard::catchTouches(bool on) {
 
 void keyboard::keyboardOn() {
     isOnOff = true;
+    toldAboutLayout_ = false;
     catchTouches(true);
     if (Animator* a = anim.get()) a->setBool("anim", true);
     // A deep blue while the name is typed: white would vanish into the pale sky behind it.
@@ -157,6 +159,45 @@ void keyboard::keyboardOff() {
 
 void keyboard::DeActiveSelf() {
     if (!isOnOff) object().setActive(false);
+}
+
+bool keyboard::onKey(const KeyEvent& key) {
+    if (!isPanel() || !isOnOff) return false;
+    switch (key.kind) {
+        case KeyEvent::Kind::Text: typeText(key.text); break;
+        case KeyEvent::Kind::Backspace: BtnBackspace(); break;
+        case KeyEvent::Kind::Enter: BtnPaySet(); break;
+        case KeyEvent::Kind::Back: BtnCancel(); break;
+    }
+    return true;
+}
+
+// A key types the name of its first child; a typed character counts when some key carries it.
+bool keyboard::onTheKeys(const std::string& character) const {
+    for (const Ref<Object>& page : {alphabet, symbol}) {
+        if (!page) continue;
+        for (auto& key : page->children())
+            if (Object* label = key->child(0); label && label->name == character) return true;
+    }
+    return false;
+}
+
+void keyboard::typeText(const std::string& text) {
+    bool typed = false, strange = false;
+    for (const std::string& c : typedCharacters(text)) {
+        if (!onTheKeys(c)) {
+            strange = true;
+            continue;
+        }
+        ADDnickname(c);
+        typed = true;
+    }
+    if (typed && MusicManager::instance) MusicManager::instance->mPlayer("types");
+    // Another layout's letters (Latin, say) are not on the keys: told once an opening.
+    if (strange && !toldAboutLayout_) {
+        toldAboutLayout_ = true;
+        toast("نام را با حروف فارسی بنویس :)");
+    }
 }
 
 }  // namespace velun

@@ -42,10 +42,16 @@ public:
     void BtnCancel();
     void keyboardOff();
     void DeActiveSelf();
+    // A physical keyboard while the panel is open: typed text as the keys would type it, Backspace one
+    // character back, Enter confirms, the phone's back (Escape) cancels.
+    bool onKey(const KeyEvent& key) override;
 
 private:
     void showTyped();
     void catchTouches(bool on);
+    void typeText(const std::string& text);
+    bool onTheKeys(const std::string& character) const;
+    bool toldAboutLayout_ = false;  // this opening
 };
 
 }  // namespace velun

@@ -19,6 +19,7 @@
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
 #include "platform/TextShaper.h"
+#include "stage/LeftMatch.h"
 #include "stage/animClouds.h"
 #include "stage/notification.h"
 
@@ -128,6 +129,8 @@ Task menuController::starttt() {
         co_await wait(3);
     }
     if (animClouds::instance) animClouds::instance->animCloudsOff();
+    // The last match ended when the player left the game in the middle of it.
+    if (takeLeftMatch(*services().profile)) toast("مسابقهٔ قبلی تمام شد، چون وسط مسابقه از بازی بیرون رفتی.");
     co_await wait(1);
     if (Animator* a = uiCoins.get()) a->setBool("anim", true);
     co_await wait(0.6);

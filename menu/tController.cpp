@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/TextShaper.h"
 #include "platform/UiText.h"
+#include "platform/Window.h"
 #include "stage/MusicManager.h"
 
 namespace velun {
@@ -119,6 +120,12 @@ void tController::setCaption(std::size_t entry) {
 void tController::showCard(int index) {
     if (index < 0 || index >= static_cast<int>(gifCards.size())) return;
     if (Animator* card = gifCards[index].get()) showAfresh(card->object());
+}
+
+bool tController::onKey(const KeyEvent& key) {
+    if (key.kind != KeyEvent::Kind::Back || !isOnOff || instance != this) return false;
+    tutorialsOff();
+    return true;
 }
 
 }  // namespace velun

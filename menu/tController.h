@@ -28,6 +28,8 @@ public:
     // Leaves the tutorial from any card.
     void BtnSkip();
     void tutorialsOff();
+    // The phone's back (Escape) closes the tutorial.
+    bool onKey(const KeyEvent& key) override;
     // A swipe across the cards: toward the reading direction's end (rightward, in a right-to-left
     // interface) turns to the next card, the other way back to the one before.
     void update() override;

@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/Lifecycle.h"
 #include "platform/ProfileStore.h"
+#include "platform/Window.h"
 #include "stage/MusicManager.h"
 #include "stage/events.h"
 
@@ -71,6 +72,12 @@ void uiBtnsSetting::uiBtnMenuVibrate() { flip("vibrates", 2); }
 
 void uiBtnsSetting::uiBtnMenuQuit() {
     if (services().lifecycle) services().lifecycle->quit();
+}
+
+bool uiBtnsSetting::onKey(const KeyEvent& key) {
+    if (key.kind != KeyEvent::Kind::Back || !isOnOff) return false;
+    uiBtnMenuSetting();
+    return true;
 }
 
 }  // namespace velun

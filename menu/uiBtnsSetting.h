@@ -21,6 +21,8 @@ public:
 
     void awake() override;
     void uiBtnMenuSetting();
+    // The phone's back (Escape) folds the unfolded row.
+    bool onKey(const KeyEvent& key) override;
     void uiBtnMenuTutorial();
     void uiBtnMenuMusic();
     void uiBtnMenuSounds();

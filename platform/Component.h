@@ -11,6 +11,7 @@ namespace velun {
 class Engine;
 class Object;
 class Task;
+struct KeyEvent;
 struct Services;
 struct ClassInfo;
 
@@ -59,6 +60,9 @@ public:
     virtual void onApplicationPause(bool paused) {}
     virtual void onApplicationFocus(bool focused) {}
     virtual void onApplicationQuit() {}
+    // A key (typed text, Backspace, Enter, the phone's back); true when this component took it. The
+    // last components in scene order, drawn on top, are asked first.
+    virtual bool onKey(const KeyEvent& key) { return false; }
 
 protected:
     // What the engine steps besides update: animators after the sequences, bodies after those.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "platform/Animator.h"
 #include "platform/Body2D.h"
@@ -472,13 +473,16 @@ Vec2 Engine::screenPointOf(const Object& object) const {
     return at;
 }
 
-Button* Engine::hitButton(Vec2 screen) const {
+Button* Engine::hitButton(Vec2 screen, Mat4* matrix) const {
     const Vec2 c = view().screenToCanvas(screen);
     Button* hit = nullptr;
     // The last one drawn is on top.
     forEachInterfaceObject([&](const Object& o, const Mat4& m) {
         if (auto* b = o.get<Button>(); b && b->enabled() && b->interactable) {
-            if (insideRect(m, b->hitSize(), c)) hit = b;
+            if (insideRect(m, b->hitSize(), c)) {
+                hit = b;
+                if (matrix) *matrix = m;
+            }
         } else if (auto* img = o.get<UiImage>(); img && img->enabled() && img->blocksInput) {
             if (insideRect(m, img->size, c)) hit = nullptr;
         }
@@ -508,12 +512,15 @@ void Engine::handlePointer(const PointerEvent& e) {
         case PointerEvent::Type::Down: {
             pointer_.down = true;
             pointer_.held = true;
-            pressedButton_ = hitButton(pointer_.screen);
+            pressedButton_ = hitButton(pointer_.screen, &pressedMatrix_);
             pointer_.overInterface = static_cast<bool>(pressedButton_);
+            lastTouch_ = {pressedButton_ ? pressedButton_->object().path() : std::string(), false, lastTouch_.touches + 1, false};
             if (Button* b = pressedButton_.get()) {
-                b->press();
+                pressedSize_ = b->hitSize();
+                if (!inertButtons_) b->press();
                 return;
             }
+            if (inertButtons_) return;
             pressedWorld_ = hitWorld(pointer_.screen);
             if (Object* o = pressedWorld_.get()) {
                 std::vector<Ref<Component>> comps(o->components_.size());
@@ -526,8 +533,13 @@ void Engine::handlePointer(const PointerEvent& e) {
         case PointerEvent::Type::Up: {
             pointer_.up = true;
             pointer_.held = false;
+            lastTouch_.released = true;
             if (Button* b = pressedButton_.get()) {
-                b->release(hitButton(pointer_.screen) == b);
+                // Against the shape that was pressed, not the one its press feedback shrank it to.
+                const bool over = b->isActiveAndEnabled() && b->interactable &&
+                                  insideRect(pressedMatrix_, pressedSize_, view().screenToCanvas(pointer_.screen));
+                lastTouch_.tap = over;
+                if (!inertButtons_) b->release(over);
             } else if (Object* o = pressedWorld_.get()) {
                 std::vector<Ref<Component>> comps(o->components_.size());
                 for (std::size_t i = 0; i < comps.size(); ++i) comps[i] = o->components_[i].get();
@@ -539,6 +551,74 @@ void Engine::handlePointer(const PointerEvent& e) {
             return;
         }
     }
+}
+
+bool Engine::handleKey(const KeyEvent& e) {
+    std::vector<Component*> list;
+    for (auto& r : roots_) collect(list, *r, false);
+    std::vector<Ref<Component>> refs(list.rbegin(), list.rend());
+    for (auto& c : refs)
+        if (c && !c->destroyRequested_ && c->isActiveAndEnabled() && c->onKey(e)) return true;
+    return false;
+}
+
+std::vector<DrawnButton> Engine::drawnButtons() const {
+    const DrawFrame frame = drawFrame();
+    const ViewMapping v = view();
+    const Vec2 half{frame.canvasReference.x / 2, frame.canvasReference.y / 2};
+    const Vec2 lo = v.canvasToScreen({-half.x, half.y}), hi = v.canvasToScreen({half.x, -half.y});
+    struct Box {
+        float left, top, right, bottom;
+    };
+    const auto boxOf = [&](const DrawItem& item) {
+        Box b{1e9f, 1e9f, -1e9f, -1e9f};
+        for (const Vec2 corner : {Vec2{-1, -1}, Vec2{1, -1}, Vec2{1, 1}, Vec2{-1, 1}}) {
+            const Vec3 p = item.transform.transformPoint({corner.x * item.width / 2, corner.y * item.height / 2, 0});
+            const Vec2 s = v.canvasToScreen({p.x, p.y});
+            b = {std::min(b.left, s.x), std::min(b.top, s.y), std::max(b.right, s.x), std::max(b.bottom, s.y)};
+        }
+        return b;
+    };
+    // Past the last sheet, dim or catcher over the whole interface: what lies under it is not for touching.
+    std::size_t firstReachable = 0;
+    for (std::size_t i = 0; i < frame.canvas.size(); ++i) {
+        const DrawItem& item = frame.canvas[i];
+        if (item.kind != DrawKind::Sprite || !item.source) continue;
+        const Button* b = item.source->get<Button>();
+        const UiImage* img = item.source->get<UiImage>();
+        const bool takes = (b && b->enabled() && b->interactable) || (img && img->enabled() && img->blocksInput);
+        if (!takes && item.color.a < 0.3f) continue;
+        const Box r = boxOf(item);
+        if (r.left <= lo.x + 0.5f && r.top <= lo.y + 0.5f && r.right >= hi.x - 0.5f && r.bottom >= hi.y - 0.5f)
+            firstReachable = i + 1;
+    }
+    std::vector<DrawnButton> out;
+    forEachInterfaceObject([&](const Object& o, const Mat4&) {
+        const Button* b = o.get<Button>();
+        if (!b || !b->enabled() || !b->interactable) return;
+        struct Drawn {
+            std::optional<Box> box;
+            std::size_t first = 0;
+        } own, inside;
+        for (std::size_t i = 0; i < frame.canvas.size(); ++i) {
+            const DrawItem& item = frame.canvas[i];
+            if (item.kind != DrawKind::Sprite || item.color.a <= 0.05f || !item.source) continue;
+            bool under = false;
+            for (const Object* s = item.source; s && !under; s = s->parent()) under = s == &o;
+            if (!under) continue;
+            Drawn& into = item.source == &o ? own : inside;
+            const Box r = boxOf(item);
+            if (!into.box) into.first = i;
+            into.box = into.box ? Box{std::min(into.box->left, r.left), std::min(into.box->top, r.top),
+                                      std::max(into.box->right, r.right), std::max(into.box->bottom, r.bottom)}
+                                : r;
+        }
+        const Drawn& d = own.box ? own : inside;
+        const std::optional<Box>& drawn = d.box;
+        if (!drawn || d.first < firstReachable || drawn->right - drawn->left < 1 || drawn->bottom - drawn->top < 1) return;
+        out.push_back({o.path(), drawn->left, drawn->top, drawn->right, drawn->bottom});
+    });
+    return out;
 }
 
 // ---- the frame ----
@@ -557,6 +637,12 @@ void Engine::step(double dt) {
     auto pointerEvents = std::move(pointerQueue_);
     pointerQueue_.clear();
     for (auto& e : pointerEvents) handlePointer(e);
+    auto keyEvents = std::move(keyQueue_);
+    keyQueue_.clear();
+    for (auto& e : keyEvents) {
+        const bool taken = handleKey(e);
+        if (e.answered) e.answered(taken);
+    }
     auto appEvents = std::move(appQueue_);
     appQueue_.clear();
     for (AppEvent e : appEvents) {

@@ -29,6 +29,13 @@ struct PointerState {
     Vec2 screen;
 };
 
+// A button a player can press now, with the screen rectangle its drawing covers (its own image, or
+// what its children draw when it has none), in screen pixels.
+struct DrawnButton {
+    std::string path;
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
+
 // The frame loop and everything in it: the object tree, scenes, templates, sequences,
 // animators, input and the drawing data. One per run.
 class Engine {
@@ -80,8 +87,24 @@ public:
     // Frames.
     void queuePointer(const PointerEvent& e) { pointerQueue_.push_back(e); }
     void queueApp(AppEvent e) { appQueue_.push_back(e); }
+    void queueKey(KeyEvent e) { keyQueue_.push_back(std::move(e)); }
     void step(double dt);
     const PointerState& pointer() const { return pointer_; }
+    // The interface button a press at this screen point would press, if any.
+    Button* buttonAt(Vec2 screen) const { return hitButton(screen); }
+    Button* pressedButton() const { return pressedButton_.get(); }
+    // For tools that tap every button to see where touches land: buttons stay inert (nothing they
+    // are bound to runs, nor world presses), and the last touch's press and release are kept.
+    void setInertButtons(bool on) { inertButtons_ = on; }
+    struct TouchRecord {
+        std::string pressed;  // the button's path; empty when none was pressed
+        bool tap = false;     // released on the shape that was pressed
+        int touches = 0;      // presses so far
+        bool released = false;
+    };
+    const TouchRecord& lastTouch() const { return lastTouch_; }
+    // Buttons not under a sheet or a catcher laid over the whole interface.
+    std::vector<DrawnButton> drawnButtons() const;
     Camera* mainCamera() const;
     ViewMapping view() const;
     // Pixels at the bottom of the screen that the interface leaves to something else (a banner).
@@ -115,7 +138,8 @@ private:
     void collect(std::vector<Component*>& out, Object& o, bool onlyEnabled) const;
     void runStarts();
     void handlePointer(const PointerEvent& e);
-    Button* hitButton(Vec2 screen) const;
+    bool handleKey(const KeyEvent& e);
+    Button* hitButton(Vec2 screen, Mat4* matrix = nullptr) const;
     Object* hitWorld(Vec2 screen) const;
     void destroyNow(Object& object);
     void sweepDestroyed();
@@ -158,8 +182,15 @@ private:
     std::vector<class Body2D*> bodies_;
     std::vector<PointerEvent> pointerQueue_;
     std::vector<AppEvent> appQueue_;
+    std::vector<KeyEvent> keyQueue_;
     PointerState pointer_;
     Ref<Button> pressedButton_;
+    // Where the pressed button was when pressed: its press feedback may shrink it, and a release
+    // anywhere on the shape the finger came down on is still a tap.
+    Mat4 pressedMatrix_;
+    Vec2 pressedSize_;
+    bool inertButtons_ = false;
+    TouchRecord lastTouch_;
     Ref<Object> pressedWorld_;
 };
 

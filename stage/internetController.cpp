@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
+#include "stage/LeftMatch.h"
 #include "stage/MusicManager.h"
 #include "stage/animClouds.h"
 #include "stage/notification.h"
@@ -74,6 +75,8 @@ Task internetController::Connector() {
 void internetController::onApplicationPause(bool paused) {
     if (!paused || !userIsPlaying) return;
     log::info("user is cheating :/");
+    // Saved with this frame, before the application ends: the next start says why the match ended.
+    if (services().profile) recordLeftMatch(*services().profile);
     if (services().lifecycle) services().lifecycle->quit();
 }
 

@@ -70,7 +70,8 @@ void HouseAds::poll(double now) {
 namespace {
 
 // The close button sits in the overlay's top right corner, in canvas units.
-constexpr float kCloseX = 400, kCloseY = 800, kCloseSize = 160;
+constexpr float kCloseX = 380, kCloseY = 800, kCloseSize = 200;
+constexpr float kClosePill = 0.65f;  // the pill's height, a share of its width: 48 px high on small screens too
 // A phone banner is about 50 dp high: 7.5 % of a 960-pixel portrait screen.
 constexpr float kBannerShare = 0.075f;
 
@@ -100,8 +101,9 @@ DrawItem label(Vec2 at, std::string text, float size, Color color) {
 bool HouseAds::takePointer(float x, float y, bool down, const ViewMapping& view) {
     if (!covering()) return false;
     const Vec2 c = view.screenToCanvas({x, y});
-    // The touch area is the whole square, larger than the drawn pill.
-    const bool onClose = std::fabs(c.x - kCloseX) <= kCloseSize / 2 && std::fabs(c.y - kCloseY) <= kCloseSize / 2;
+    // The touch area is the drawn pill, no larger: a touch beside it does not close the advert.
+    const bool onClose =
+        std::fabs(c.x - kCloseX) <= kCloseSize / 2 && std::fabs(c.y - kCloseY) <= kCloseSize * kClosePill / 2;
     // Closing early is always possible; only a video watched to its end pays.
     if (!down && onClose) finish(false);
     return true;
@@ -114,7 +116,7 @@ float HouseAds::bannerStrip(float screenHeight) const {
 std::vector<HouseAds::Target> HouseAds::touchTargets(const ViewMapping& view) const {
     if (!covering()) return {};
     const float side = kCloseSize * view.canvasScale();
-    return {{"advert/close", side, side}};
+    return {{"advert/close", side, side * kClosePill}};
 }
 
 void HouseAds::appendTo(DrawFrame& frame, const ViewMapping& view) const {
@@ -136,7 +138,7 @@ void HouseAds::appendTo(DrawFrame& frame, const ViewMapping& view) const {
     frame.canvas.push_back(label({0, 200}, shaped("ولون"), 140, {0.17f, 0.24f, 0.4f, 1}));
     frame.canvas.push_back(label({0, 30}, shaped("با دوستانت مسابقه بده و سکه جمع کن"), 52, {0.17f, 0.24f, 0.4f, 1}));
     frame.canvas.push_back(label({0, -120}, std::to_string(std::max(left, 0)), 110, {0.72f, 0.15f, 0.13f, 1}));
-    frame.canvas.push_back(rect({kCloseX, kCloseY}, {kCloseSize, kCloseSize * 0.6f}, {1, 1, 1, 0.9f}));
+    frame.canvas.push_back(rect({kCloseX, kCloseY}, {kCloseSize, kCloseSize * kClosePill}, {1, 1, 1, 0.9f}));
     frame.canvas.push_back(label({kCloseX, kCloseY}, shaped("بستن"), 56, {0.11f, 0.17f, 0.31f, 1}));
 }
 

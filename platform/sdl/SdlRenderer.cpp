@@ -107,28 +107,25 @@ SdlRenderer::Affine SdlRenderer::Affine::then(const Mat4& local) const {
             b * m[4] + d * m[5], a * m[12] + c * m[13] + tx, b * m[12] + d * m[13] + ty};
 }
 
+// Both views come from the one mapping that touch goes through too (ViewMapping): what is drawn at
+// a pixel is what a touch there reaches.
 SdlRenderer::Affine SdlRenderer::worldView(float width, float height, const CameraView& camera) {
-    const float ortho = camera.orthoSize > 0 ? camera.orthoSize : 5;
-    const float perUnit = height / (2 * ortho);
-    const float roll = camera.rollDegrees * kPi / 180;
-    // The inverse of the camera's placement, then y flipped to point down the screen.
-    Affine v{perUnit * std::cos(roll),
-             perUnit * std::sin(roll),
-             perUnit * std::sin(roll),
-             -perUnit * std::cos(roll),
-             0,
-             0};
-    const Vec3 p = camera.position;
-    v.tx = width / 2 - (v.a * p.x + v.c * p.y);
-    v.ty = height / 2 - (v.b * p.x + v.d * p.y);
-    return v;
+    ViewMapping v;
+    v.width = width;
+    v.height = height;
+    v.camera = camera;
+    if (v.camera.orthoSize <= 0) v.camera.orthoSize = 5;
+    const Vec2 o = v.worldToScreen({0, 0, 0}), x = v.worldToScreen({1, 0, 0}), y = v.worldToScreen({0, 1, 0});
+    return {x.x - o.x, x.y - o.y, y.x - o.x, y.y - o.y, o.x, o.y};
 }
 
 SdlRenderer::Affine SdlRenderer::canvasView(float width, float height, Vec2 reference) {
-    const float sx = reference.x > 0 ? width / reference.x : 1;
-    const float sy = reference.y > 0 ? height / reference.y : 1;
-    const float s = std::min(sx, sy);
-    return {s, 0, 0, -s, width / 2, height / 2};
+    ViewMapping v;
+    v.width = width;
+    v.height = height;
+    v.canvasReference = {reference.x > 0 ? reference.x : width, reference.y > 0 ? reference.y : height};
+    const Vec2 o = v.canvasToScreen({0, 0}), x = v.canvasToScreen({1, 0}), y = v.canvasToScreen({0, 1});
+    return {x.x - o.x, x.y - o.y, y.x - o.x, y.y - o.y, o.x, o.y};
 }
 
 // The opaque part of an upright sprite: for each screen row y in [top, bottom), the whole pixels

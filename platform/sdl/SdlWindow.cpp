@@ -16,8 +16,15 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const SdlWindowOptions& options) {
         log::error(std::string("window: SDL video did not start: ") + SDL_GetError());
         return nullptr;
     }
+    ScreenSize size = options.size;
+    SDL_Rect usable{};
+    if (options.fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        size = fitToUsableArea(size, usable.w, usable.h);
+        if (size.height != options.size.height)
+            log::info("window: " + std::to_string(size.width) + "x" + std::to_string(size.height) + " to fit the screen");
+    }
     SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, options.size.width, options.size.height,
+                                          SDL_WINDOWPOS_CENTERED, size.width, size.height,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         log::error(std::string("window: cannot open a window: ") + SDL_GetError());
@@ -60,6 +67,8 @@ SdlWindow::SdlWindow(SDL_Window* window, SDL_Renderer* renderer, const SdlWindow
     if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) refreshRate_ = mode.refresh_rate;
     lastFrame_ = SDL_GetPerformanceCounter();
     keepAwake(true);
+    // Letters come as the player's layout types them, not as key positions.
+    SDL_StartTextInput();
 }
 
 SdlWindow::~SdlWindow() {
@@ -82,6 +91,11 @@ void SdlWindow::keepAwake(bool on) {
         SDL_DisableScreenSaver();
     else
         SDL_EnableScreenSaver();
+}
+
+void SdlWindow::takeKeys(std::vector<KeyEvent>& keys) {
+    for (auto& k : keys_) keys.push_back(std::move(k));
+    keys_.clear();
 }
 
 void SdlWindow::pollEvents(std::vector<PointerEvent>& pointer, std::vector<AppEvent>& app) {
@@ -126,6 +140,21 @@ void SdlWindow::handle(const SDL_Event& e, std::vector<PointerEvent>& pointer, s
             app.push_back(AppEvent::FocusLost);
         } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             drawer_->forgetKeptFrame();
+        }
+        break;
+    case SDL_TEXTINPUT:
+        if (e.text.windowID == SDL_GetWindowID(window_)) keys_.push_back({KeyEvent::Kind::Text, e.text.text, {}});
+        break;
+    case SDL_KEYDOWN:
+        switch (e.key.keysym.sym) {
+        case SDLK_BACKSPACE: keys_.push_back({KeyEvent::Kind::Backspace, {}, {}}); break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: keys_.push_back({KeyEvent::Kind::Enter, {}, {}}); break;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            if (!e.key.repeat) keys_.push_back({KeyEvent::Kind::Back, {}, {}});
+            break;
+        default: break;
         }
         break;
     case SDL_RENDER_TARGETS_RESET:

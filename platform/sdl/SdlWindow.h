@@ -27,6 +27,8 @@ public:
     ScreenSize size() const override;
     // Pointer positions are in the same pixels as size().
     void pollEvents(std::vector<PointerEvent>& pointer, std::vector<AppEvent>& app) override;
+    // Typed text through the keyboard layout, Backspace, Enter, and Escape or the back key as the phone's back.
+    void takeKeys(std::vector<KeyEvent>& keys) override;
     void present(const DrawFrame& frame) override;
     bool screenshot(const DrawFrame& frame, const std::string& pngPath) override;
 
@@ -64,6 +66,7 @@ private:
     Uint64 lastFrame_ = 0;
     SDL_FingerID finger_ = 0;
     bool fingerDown_ = false;
+    std::vector<KeyEvent> keys_;
 };
 
 }  // namespace velun

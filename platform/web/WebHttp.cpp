@@ -18,6 +18,7 @@ EM_JS(void, velun_http_start, (double id, const char* url, int timeoutMs, int ca
             const res = await fetch(UTF8ToString(url), {signal: control.signal, cache: "no-store",
                                                         credentials: "omit", redirect: "follow"});
             r.status = res.status;
+            Module.velunReached = true;  // a server answered: the page is not cut off
             const parts = [];
             let size = 0;
             if (res.body) {
@@ -41,6 +42,11 @@ EM_JS(void, velun_http_start, (double id, const char* url, int timeoutMs, int ca
             r.ok = res.status < 400;
             if (!r.ok) r.error = "HTTP status " + res.status;
         } catch (e) {
+            // No answer at all, and not because the game let go of the request: the services are unreachable.
+            if (r.status === 0 && !r.dropped) {
+                Module.velunReached = false;
+                if (Module.velunProbe) Module.velunProbe();
+            }
             r.ok = false;
             r.error = r.timedOut ? "timed out after " + timeoutMs + " ms"
                     : r.tooLarge ? "the body is larger than " + cap + " bytes"
@@ -69,7 +75,10 @@ EM_JS(void, velun_http_error_copy, (double id, char* into, int size), {
 EM_JS(void, velun_http_drop, (double id), {
     const r = Module.velunHttp && Module.velunHttp.get(id);
     if (!r) return;
-    if (!r.done) r.control.abort();
+    if (!r.done) {
+        r.dropped = true;
+        r.control.abort();
+    }
     Module.velunHttp.delete(id);
 });
 

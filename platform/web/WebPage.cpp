@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <string>
+
 namespace velun {
 
 namespace {
@@ -16,8 +18,19 @@ EM_JS(void, velun_page_install, (), {
         if (navigator.wakeLock && document.visibilityState === "visible")
             navigator.wakeLock.request("screen").catch(function() {});
     };
+    // One history entry of the game's own, so that the back gesture comes to the game first; the
+    // browser keeps only entries added in answer to a touch.
+    const holdBack = function() {
+        if (!history.state || !history.state.velun) history.pushState({velun: true}, "");
+    };
+    window.addEventListener("popstate", function() { Module._velun_page_back(); });
+    Module.velunBackAnswered = function(taken) {
+        if (taken) holdBack();
+        else history.back();
+    };
     const unlock = function() {
         if (!Module.velunUnlocked) keepAwake();
+        holdBack();
         Module.velunUnlocked = true;
         if (Module.velunAskNotify && typeof Notification !== "undefined") {
             Module.velunAskNotify = false;
@@ -32,6 +45,14 @@ EM_JS(void, velun_page_install, (), {
     });
     window.addEventListener("pagehide", function() { Module._velun_page_visibility(1); });
     window.addEventListener("pageshow", function(e) { if (e.persisted) Module._velun_page_visibility(0); });
+    Module.velunInspect = function(request) {
+        const size = lengthBytesUTF8(request) + 1;
+        const text = _malloc(size);
+        stringToUTF8(request, text, size);
+        const answer = Module._velun_inspect(text);
+        _free(text);
+        return answer ? JSON.parse(UTF8ToString(answer)) : null;
+    };
     Module.velunLocate = function(name) {
         const size = lengthBytesUTF8(name) + 1;
         const text = _malloc(size);
@@ -60,6 +81,7 @@ EM_JS(void, velun_page_frame_time, (double ms), {
     if (times.length > 1000) times.shift();
 });
 EM_JS(void, velun_page_ended, (), { if (Module.velunEnded) Module.velunEnded(); });
+EM_JS(void, velun_page_back_answered, (int taken), { Module.velunBackAnswered(taken !== 0); });
 
 }  // namespace
 
@@ -69,6 +91,15 @@ struct WebPageCalls {
     }
     static void visibility(bool hidden) {
         if (page) page->visibility(hidden);
+    }
+    static void back() {
+        if (page) page->back();
+    }
+    static const char* inspect(const char* request) {
+        static std::string answer;
+        if (!page || !page->inspector_) return nullptr;
+        answer = page->inspector_(request);
+        return answer.c_str();
     }
     static bool locate(const char* name, float& x, float& y) {
         return page && page->locator_ && page->locator_(name, x, y);
@@ -87,9 +118,11 @@ void WebPage::run(Frame frame, std::function<void()> ended) {
     emscripten_set_main_loop_arg(&WebPageCalls::tick, nullptr, 0, 0);
 }
 
-void WebPage::pollEvents(std::vector<AppEvent>& app) {
+void WebPage::pollEvents(std::vector<AppEvent>& app, std::vector<KeyEvent>& keys) {
     app.insert(app.end(), events_.begin(), events_.end());
     events_.clear();
+    for (; backs_ > 0; --backs_)
+        keys.push_back({KeyEvent::Kind::Back, {}, [](bool taken) { velun_page_back_answered(taken ? 1 : 0); }});
     velun_page_audio_gate(hidden_ ? 1 : 0);
 }
 
@@ -109,6 +142,8 @@ void WebPage::tick() {
     velun_page_ended();
 }
 
+void WebPage::back() { ++backs_; }
+
 void WebPage::visibility(bool hidden) {
     if (hidden == hidden_) return;
     hidden_ = hidden;
@@ -124,6 +159,10 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void velun_page_visibility(int hidden) {
     velun::WebPageCalls::visibility(hidden != 0);
 }
+
+EMSCRIPTEN_KEEPALIVE void velun_page_back() { velun::WebPageCalls::back(); }
+
+EMSCRIPTEN_KEEPALIVE const char* velun_inspect(const char* request) { return velun::WebPageCalls::inspect(request); }
 
 EMSCRIPTEN_KEEPALIVE float* velun_locate(const char* name) {
     static float at[2];

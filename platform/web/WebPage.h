@@ -9,7 +9,8 @@ namespace velun {
 
 // The page around the game: the browser drives the frames (requestAnimationFrame), and the page's
 // own events become the application's: hidden or left (visibilitychange, pagehide) pauses, shown
-// again resumes. Sound stays off until the first touch, as phones' browsers want, and while the page
+// again resumes. The phone's back gesture (popstate) first closes what the game has open; with
+// nothing open it leaves the page as it would. Sound stays off until the first touch, as phones' browsers want, and while the page
 // is hidden; from that touch on the screen is kept on (Wake Lock) while the game is shown. One page
 // runs one game; it lives as long as the page.
 class WebPage {
@@ -25,20 +26,26 @@ public:
 
     // Hands the frames to the browser and returns at once; ended runs after the last one.
     void run(Frame frame, std::function<void()> ended);
-    // The page's events since the last call.
-    void pollEvents(std::vector<AppEvent>& app);
+    // The page's events since the last call; the phone's back gesture comes as a Back key.
+    void pollEvents(std::vector<AppEvent>& app, std::vector<KeyEvent>& keys);
     // For the page's tests: Module.velunLocate(name) answers through this.
     void setLocator(Locator locator) { locator_ = std::move(locator); }
+    // For the page's tests: Module.velunInspect(request) gives this one's answer (JSON text).
+    using Inspector = std::function<std::string(const std::string& request)>;
+    void setInspector(Inspector inspector) { inspector_ = std::move(inspector); }
 
 private:
     friend struct WebPageCalls;
     void tick();
     void visibility(bool hidden);
+    void back();
 
     Frame frame_;
     std::function<void()> ended_;
     Locator locator_;
+    Inspector inspector_;
     std::vector<AppEvent> events_;
+    int backs_ = 0;
     bool running_ = false, firstFrameShown_ = false, hidden_ = false;
 };
 

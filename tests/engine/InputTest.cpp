@@ -13,11 +13,11 @@ protected:
                 {"class": "BoxCollider2D", "size": [2, 2]}, {"class": "Probe", "label": "floor"}]},
             {"name": "ui", "components": [{"class": "Canvas", "reference": [1080, 1920]}], "children": [
                 {"name": "ok", "position": [200, -400], "components": [
-                    {"class": "UiImage", "size": [300, 100]},
+                    {"class": "UiImage", "sprite": "ok", "size": [300, 100]},
                     {"class": "Probe", "label": "ok"},
                     {"class": "Button", "onPress": [{"call": "Say", "arg": "press"}],
                      "onRelease": [{"call": "Say", "arg": "release"}], "onTap": [{"call": "Ping"}]}]},
-                {"name": "cover", "active": false, "components": [{"class": "UiImage", "size": [1080, 1920], "blocksInput": true}]}
+                {"name": "cover", "active": false, "components": [{"class": "UiImage", "sprite": "cover", "size": [1080, 1920], "blocksInput": true}]}
             ]}]})");
         std::string error;
         ASSERT_TRUE(engine->loadSceneNow("s", error)) << error;
@@ -42,6 +42,59 @@ TEST_F(InputTest, ATapIsAPressAndAReleaseOverTheSameButton) {
     touch(at, true);
     touch({at.x + 200, at.y}, false);  // slid off before letting go
     EXPECT_EQ(hooks.lines, (std::vector<std::string>{"ok.Say:press", "ok.Say:release"}));
+}
+
+// Press feedback shrinks a button (scale / 1.1); a release near its edge, on what was pressed, still taps.
+TEST_F(InputTest, AReleaseCountsOnTheShapeThatWasPressed) {
+    Object* ok = engine->find("ui/ok");
+    const Vec2 at = engine->screenPointOf(*ok);  // 150 x 50 px
+    struct Case {
+        Vec2 offset;
+        bool tap;
+    };
+    const Case cases[] = {{{75 - 3, 0}, true}, {{-(75 - 3), 0}, true}, {{0, 25 - 2}, true},
+                          {{0, -(25 - 2)}, true}, {{75 + 3, 0}, false}, {{0, 25 + 3}, false}};
+    for (const Case& c : cases) {
+        hooks.lines.clear();
+        ok->localScale = {1, 1, 1};
+        const Vec2 p{at.x + c.offset.x, at.y + c.offset.y};
+        touch(p, true);
+        ok->localScale = {1 / 1.1f, 1 / 1.1f, 1};
+        touch(p, false);
+        const bool tapped = !hooks.lines.empty() && hooks.lines.back() == "ok.Ping";
+        EXPECT_EQ(tapped, c.tap) << "at " << c.offset.x << ", " << c.offset.y;
+    }
+    ok->localScale = {1, 1, 1};
+}
+
+// What the page's tap table reads: buttons as drawn, and touches that land without acting.
+TEST_F(InputTest, InertButtonsTellWhereATouchLandedAndDrawnButtonsWhereTheyShow) {
+    const std::vector<DrawnButton> drawn = engine->drawnButtons();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].path, "ui/ok");
+    // 300 x 100 canvas units at (200, -400), at half size on 540 x 960.
+    EXPECT_NEAR(drawn[0].left, 370 - 75, 1e-3);
+    EXPECT_NEAR(drawn[0].right, 370 + 75, 1e-3);
+    EXPECT_NEAR(drawn[0].top, 680 - 25, 1e-3);
+    EXPECT_NEAR(drawn[0].bottom, 680 + 25, 1e-3);
+
+    engine->setInertButtons(true);
+    touch({370, 680}, true);
+    touch({370, 680}, false);
+    EXPECT_TRUE(hooks.lines.empty()) << "an inert button acted";
+    EXPECT_EQ(engine->lastTouch().pressed, "ui/ok");
+    EXPECT_TRUE(engine->lastTouch().tap);
+    EXPECT_EQ(engine->lastTouch().touches, 1);
+    touch({20, 20}, true);
+    touch({20, 20}, false);
+    EXPECT_EQ(engine->lastTouch().pressed, "");
+    EXPECT_EQ(engine->lastTouch().touches, 2);
+    EXPECT_TRUE(hooks.lines.empty()) << "the world took a touch while inert";
+
+    // Under a sheet over the whole interface, nothing is there to press.
+    engine->find("ui/cover")->setActive(true);
+    stepFrames(1);
+    EXPECT_TRUE(engine->drawnButtons().empty());
 }
 
 TEST_F(InputTest, AButtonScaledToNothingCatchesNoTouch) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <sstream>
 
+#include "platform/Lifecycle.h"
 #include "platform/house/HouseAds.h"
 
 namespace velun {
@@ -129,6 +132,55 @@ TEST_F(HouseAdsTest, TheBannerKeepsAStripOfItsOwnAndTheOverlayCoversAnyScreen) {
         EXPECT_GE(dim[2], v.width);
         EXPECT_GE(dim[3], v.height);
         for (const auto& t : one.touchTargets(v)) EXPECT_GE(std::min(t.width, t.height), 48) << t.name;
+    }
+}
+
+// The close button is touched where it is drawn: its drawn centre and 4 px inside each edge close
+// the advert, 4 px outside do not, at the window's sizes.
+TEST(HouseAdsClose, ClosesOnItsDrawingAndNotBesideIt) {
+    for (const ScreenSize size : {ScreenSize{540, 960}, ScreenSize{540, 700}, ScreenSize{1280, 720}}) {
+        ViewMapping view;
+        view.width = static_cast<float>(size.width);
+        view.height = static_cast<float>(size.height);
+        const auto showing = [&](std::ostringstream& out, Trace& trace, std::vector<std::string>& heard) {
+            auto ads = std::make_unique<HouseAds>(HouseAds::Options{.loadDelay = 0}, trace, nullptr);
+            ads->setListener([&heard](AdPlacement, AdEvent e) { heard.push_back(adEventName(e)); });
+            ads->load(AdPlacement::Rewarded, "house");
+            ads->poll(0.1);
+            ads->show(AdPlacement::Rewarded);
+            ads->poll(0.2);
+            return ads;
+        };
+        std::ostringstream out;
+        Trace trace(&out);
+        std::vector<std::string> heard;
+        DrawFrame frame;
+        showing(out, trace, heard)->appendTo(frame, view);
+        // The pill: the last plain rectangle drawn, under its caption.
+        const DrawItem* pill = nullptr;
+        for (const DrawItem& item : frame.canvas)
+            if (item.kind == DrawKind::Sprite) pill = &item;
+        ASSERT_NE(pill, nullptr);
+        const Vec3 a = pill->transform.transformPoint({-pill->width / 2, pill->height / 2, 0});
+        const Vec3 b = pill->transform.transformPoint({pill->width / 2, -pill->height / 2, 0});
+        const Vec2 tl = view.canvasToScreen({a.x, a.y}), br = view.canvasToScreen({b.x, b.y});
+        const float cx = (tl.x + br.x) / 2, cy = (tl.y + br.y) / 2;
+        struct Point {
+            Vec2 at;
+            bool closes;
+        };
+        const Point points[] = {{{cx, cy}, true},          {{cx, tl.y + 4}, true},  {{cx, br.y - 4}, true},
+                                {{tl.x + 4, cy}, true},    {{br.x - 4, cy}, true},  {{cx, tl.y - 4}, false},
+                                {{cx, br.y + 4}, false},   {{tl.x - 4, cy}, false}, {{br.x + 4, cy}, false}};
+        for (const Point& p : points) {
+            std::vector<std::string> events;
+            auto ads = showing(out, trace, events);
+            ads->takePointer(p.at.x, p.at.y, true, view);
+            ads->takePointer(p.at.x, p.at.y, false, view);
+            ads->poll(0.3);
+            const bool closed = std::find(events.begin(), events.end(), "closed") != events.end();
+            EXPECT_EQ(closed, p.closes) << size.width << "x" << size.height << " at " << p.at.x << ", " << p.at.y;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +75,13 @@ protected:
             if (Json::parse(line)["ev"] == "quit") return true;
         return false;
     }
+    std::vector<std::string> toasts() {
+        std::vector<std::string> out;
+        std::ifstream in(dir / "trace.jsonl");
+        for (std::string line; std::getline(in, line);)
+            if (Json e = Json::parse(line); e["ev"] == "toast") out.push_back(e["text"]);
+        return out;
+    }
     static std::vector<std::string> channels(const std::vector<Json>& scheduled) {
         std::vector<std::string> out;
         for (auto& e : scheduled) out.push_back(e["channel"]);
@@ -132,6 +140,28 @@ TEST_F(QuitReminders, TheNextLaunchReplacesThePendingRemindersWithNewIds) {
     EXPECT_EQ(cancelled, first);
     ASSERT_EQ(second.size(), 3u);
     for (int id : second) EXPECT_GT(id, first.back());
+}
+
+// Leaving the game in the middle of a match ends it, as the rules say; the next start says why, once.
+TEST_F(QuitReminders, AMatchLeftByHidingTheGameIsExplainedAtTheNextStart) {
+    const std::string why = "مسابقهٔ قبلی تمام شد، چون وسط مسابقه از بازی بیرون رفتی.";
+    const auto told = [&] {
+        const auto t = toasts();
+        return std::count(t.begin(), t.end(), why);
+    };
+    // Hidden in the menu: nothing ends, nothing to tell.
+    ASSERT_EQ(launch(args("menu", R"({"t": 8, "do": "pause"}
+{"t": 9, "do": "resume"}
+{"t": 12, "do": "quit"})")), 0);
+    ASSERT_EQ(launch(args("menu", R"({"t": 12, "do": "quit"})")), 0);
+    EXPECT_EQ(told(), 0);
+
+    ASSERT_EQ(launch(args("game", R"({"t": 30, "do": "pause"})")), 0);
+    EXPECT_TRUE(quitInTrace());
+    ASSERT_EQ(launch(args("menu", R"({"t": 12, "do": "quit"})")), 0);
+    EXPECT_EQ(told(), 1);
+    ASSERT_EQ(launch(args("menu", R"({"t": 12, "do": "quit"})")), 0);
+    EXPECT_EQ(told(), 0);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST(WindowShot, TheWindowsFrameLooksLikeTheHeadlessScreenshot) {
     std::random_device rd;
     const auto dir = std::filesystem::temp_directory_path() / ("velun-window-" + std::to_string(rd()));
     std::filesystem::create_directories(dir);
-    const std::string common = std::string(" --scene game --room room10 --seed 2 --max-time 3 --at 2 --set logLevel=error"
+    const std::string common = std::string(" --scene game --room room10 --seed 2 --max-time 3 --at 2 --set logLevel=error --window 540x960"
                                            " --trace ") + (dir / "trace").string();
     const std::string window = (dir / "window.png").string(), headless = (dir / "headless.png").string();
     // The display stack (dbus, GL drivers) keeps memory to the end; that is not ours to find.
@@ -141,6 +141,26 @@ TEST(WindowShot, ASecondLaunchOnAnOpenProfileSaysSoInTheWindow) {
     };
     EXPECT_GT(width(rows[0]), width(rows[1]));
     SDL_FreeSurface(rgba);
+    std::filesystem::remove_all(dir);
+}
+
+// On a laptop's 1366 x 768 screen the default window fits, title bar and all, in the portrait shape.
+TEST(WindowShot, TheDefaultWindowFitsASmallScreen) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run here";
+    std::random_device rd;
+    const auto dir = std::filesystem::temp_directory_path() / ("velun-fit-" + std::to_string(rd()));
+    std::filesystem::create_directories(dir);
+    const std::string shot = (dir / "window.png").string();
+    const int rc = std::system(("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy timeout 60 xvfb-run -a -s '-screen 0 1366x768x24' " VELUN_BINARY
+                                " --frames 10 --at 0 --set logLevel=error --profile " + (dir / "p.db").string() +
+                                " --screenshot " + shot + " >/dev/null 2>&1").c_str());
+    ASSERT_EQ(rc, 0);
+    SDL_Surface* s = IMG_Load(shot.c_str());
+    ASSERT_NE(s, nullptr);
+    EXPECT_LE(s->h + 48, 768);
+    EXPECT_GE(s->h, 600);
+    EXPECT_NEAR(double(s->w) / s->h, 9.0 / 16, 0.005);
+    SDL_FreeSurface(s);
     std::filesystem::remove_all(dir);
 }
 

@@ -91,6 +91,30 @@ std::vector<ScreenExemption> loadExemptions(const std::string& file, std::string
     return out;
 }
 
+// What lies under a dim or a sheet over the whole interface is the backdrop of a panel, not for reading
+// nor for touching: the index of the first item past the last such sheet, in world-then-canvas order.
+std::size_t backdropEnd(const DrawFrame& frame, const ViewMapping& v) {
+    const std::size_t worlds = frame.world.size(), all = worlds + frame.canvas.size();
+    std::size_t firstInScope = 0;
+    for (std::size_t k = 0; k < all; ++k) {
+        const DrawItem& item = k < worlds ? frame.world[k] : frame.canvas[k - worlds];
+        if (item.kind != DrawKind::Sprite || item.color.a < 0.3f) continue;
+        const auto corner = [&](float x, float y) {
+            const Vec3 p = item.transform.transformPoint({x * item.width / 2, y * item.height / 2, 0});
+            return k < worlds ? v.worldToScreen(p) : v.canvasToScreen({p.x, p.y});
+        };
+        const Vec2 a = corner(-1, 1), b = corner(1, -1);
+        // Over the whole of the interface's area: the screen, less any letterbox.
+        const Vec2 lo = v.canvasToScreen({-frame.canvasReference.x / 2, frame.canvasReference.y / 2});
+        const Vec2 hi = v.canvasToScreen({frame.canvasReference.x / 2, -frame.canvasReference.y / 2});
+        if (std::min(a.x, b.x) <= std::max(lo.x, 0.0f) + 0.5f && std::min(a.y, b.y) <= std::max(lo.y, 0.0f) + 0.5f &&
+            std::max(a.x, b.x) >= std::min(hi.x, v.width) - 0.5f &&
+            std::max(a.y, b.y) >= std::min(hi.y, v.canvasHeight()) - 0.5f)
+            firstInScope = k + 1;
+    }
+    return firstInScope;
+}
+
 std::vector<TouchTarget> touchTargets(const Engine& engine) {
     std::vector<TouchTarget> out;
     const ViewMapping v = engine.view();
@@ -152,22 +176,7 @@ std::vector<ScreenFault> ScreenCheck::check(const std::string& screen, const Dra
 
     const std::size_t worlds = frame.world.size(), all = worlds + frame.canvas.size();
     const std::size_t none = all;
-    // What lies under a dim or a sheet over the whole screen is the backdrop of a panel, not for reading.
-    std::size_t firstInScope = 0;
-    for (std::size_t k = 0; k < all; ++k) {
-        const DrawItem& item = k < worlds ? frame.world[k] : frame.canvas[k - worlds];
-        if (item.kind != DrawKind::Sprite || item.color.a < 0.3f) continue;
-        const float scale = k < worlds ? v.pixelsPerUnit() : v.canvasScale();
-        const auto corner = [&](float x, float y) {
-            const Vec3 p = item.transform.transformPoint({x * item.width / 2, y * item.height / 2, 0});
-            return k < worlds ? v.worldToScreen(p) : v.canvasToScreen({p.x, p.y});
-        };
-        const Vec2 a = corner(-1, 1), b = corner(1, -1);
-        (void)scale;
-        if (std::min(a.x, b.x) <= 0.5f && std::min(a.y, b.y) <= 0.5f && std::max(a.x, b.x) >= v.width - 0.5f &&
-            std::max(a.y, b.y) >= v.height - 0.5f)
-            firstInScope = k + 1;
-    }
+    const std::size_t firstInScope = backdropEnd(frame, v);
     const std::vector<std::uint32_t> full = render(frame, all, none);
     for (std::size_t k = 0; k < all; ++k) {
         const DrawItem& item = k < worlds ? frame.world[k] : frame.canvas[k - worlds];

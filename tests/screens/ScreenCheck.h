@@ -44,6 +44,7 @@ struct TouchTarget {
     float width = 0, height = 0;
 };
 std::vector<TouchTarget> touchTargets(const Engine& engine);
+std::size_t backdropEnd(const DrawFrame& frame, const ViewMapping& view);
 
 class ScreenCheck {
 public:

@@ -26,5 +26,26 @@ TEST(SdlWindowOptions, WindowSizeTakesWidthTimesHeight) {
     }
 }
 
+TEST(SdlWindowOptions, TheDefaultWindowFitsTheScreenInItsShape) {
+    struct Case {
+        const char* screen;
+        int usableWidth, usableHeight;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"full HD", 1920, 1050, 540, 960},   {"a 768 px laptop", 1366, 741, 390, 693},
+        {"768 without a panel", 1366, 768, 405, 720}, {"portrait tablet", 800, 1250, 540, 960},
+        {"narrow", 300, 1200, 284, 504},     {"unknown", 0, 0, 540, 960},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        const ScreenSize s = fitToUsableArea({540, 960}, c.usableWidth, c.usableHeight);
+        EXPECT_EQ(s.width, c.width);
+        EXPECT_EQ(s.height, c.height);
+        if (c.usableHeight > 0) EXPECT_LE(s.height + 48, c.usableHeight);
+        EXPECT_NEAR(double(s.width) / s.height, 540.0 / 960, 0.003);
+    }
+}
+
 }  // namespace
 }  // namespace velun

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -88,6 +89,41 @@ TEST_F(SdlWindowTest, WindowEventsBecomeLifecycleEvents) {
     std::vector<AppEvent> app;
     window->pollEvents(pointer, app);
     EXPECT_EQ(app, std::vector<AppEvent>{AppEvent::Quit});
+}
+
+TEST_F(SdlWindowTest, TypedTextAndEditingKeysBecomeKeys) {
+    const auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.text.windowID = SDL_GetWindowID(window->sdlWindow());
+    std::snprintf(text.text.text, sizeof text.text.text, "%s", "سل");
+    push(text);
+    const auto keyDown = [&](SDL_Keycode sym, Uint8 repeat = 0) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.repeat = repeat;
+        push(e);
+    };
+    keyDown(SDLK_BACKSPACE);
+    keyDown(SDLK_BACKSPACE, 1);  // held down: each repeat takes one more back
+    keyDown(SDLK_RETURN);
+    keyDown(SDLK_KP_ENTER);
+    keyDown(SDLK_ESCAPE);
+    keyDown(SDLK_ESCAPE, 1);  // a held Escape goes back once
+    keyDown(SDLK_AC_BACK);
+    keyDown(SDLK_a);  // a letter's key press: its text comes as text input
+    drain();
+    std::vector<KeyEvent> keys;
+    window->takeKeys(keys);
+    using K = KeyEvent::Kind;
+    const std::vector<K> kinds = {K::Text, K::Backspace, K::Backspace, K::Enter, K::Enter, K::Back, K::Back};
+    ASSERT_EQ(keys.size(), kinds.size());
+    for (size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(keys[i].kind, kinds[i]) << i;
+    EXPECT_EQ(keys[0].text, "سل");
+    keys.clear();
+    window->takeKeys(keys);
+    EXPECT_TRUE(keys.empty());
 }
 
 TEST_F(SdlWindowTest, MouseAndFirstFingerAreThePointerInScreenPixels) {

@@ -66,6 +66,11 @@ class PhonePageTest(unittest.TestCase):
         self.assertRegex(manifest["short_name"], "[\u0600-\u06FF]")
         sizes = {icon["sizes"] for icon in manifest["icons"]}
         self.assertTrue({"192x192", "512x512"} <= sizes, sizes)
+        # One app however its start address changes; an icon a launcher may cut to its own shape.
+        self.assertEqual(manifest["id"], "velun.html")
+        self.assertTrue(any(icon.get("purpose") == "maskable" for icon in manifest["icons"]))
+        favicon = urllib.request.urlopen(base + "/favicon.ico", timeout=10)
+        self.assertEqual((favicon.status, favicon.read(4)), (200, b"\x00\x00\x01\x00"))
         for icon in manifest["icons"]:
             reply = urllib.request.urlopen(base + "/" + icon["src"], timeout=10)
             self.assertEqual(reply.status, 200, icon["src"])

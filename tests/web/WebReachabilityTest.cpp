@@ -18,6 +18,9 @@ TEST(WebReachabilityTest, BrowserAnswersMapToTheGamesKinds) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(WebReachability::fromBrowser(c.online, c.type), c.expected) << c.online << " " << c.type;
+    // Online by the browser's word, yet no server answers: cut off all the same.
+    EXPECT_EQ(WebReachability::fromBrowser(true, "wifi", false), NetworkReachability::None);
+    EXPECT_EQ(WebReachability::fromBrowser(true, "cellular", false), NetworkReachability::None);
 }
 
 TEST(WebReachabilityTest, NetworkSettingForcesOrAsksTheBrowser) {
