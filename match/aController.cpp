@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "match/answers.h"
 #include "match/bankCheck.h"
 #include "match/qController.h"
 #include "platform/Animator.h"
@@ -100,6 +101,17 @@ void aController::answersAnims(int iAnswer, const std::string& sAnim) {
         anim->setInteger("anim", 2);
     else if (sAnim == "false")
         anim->setInteger("anim", 3);
+}
+
+void aController::notYet(Vec2 pos) {
+    const int hit = answerAt(pos);
+    for (int i = 0; i < static_cast<int>(answers.size()); ++i) {
+        Object* a = answers[i].get();
+        auto* look = a ? a->get<velun::answers>() : nullptr;
+        if (!look || look->iMode != 1 || (hit >= 0 && i != hit)) continue;
+        look->shake();
+    }
+    if (MusicManager::instance) MusicManager::instance->mPlayer("not yet", 10);
 }
 
 void aController::positionator(Object* gPlayer, Vec2 pos) {

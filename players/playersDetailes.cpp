@@ -38,8 +38,9 @@ void playersDetailes::setUp() {
     if (nickName) tScoreNickName[1] = nickName->object().localScale.x;
     gShadow = object().find("shadow");
     if (gShadow) tlsShadow = gShadow->localScale.x;
+    name_ = object().name;
     if (nickName) {
-        nickName->text = nicknameShown(services().shaper, object().name);
+        nickName->text = nicknameShown(services().shaper, name_);
         nickName->object().localRotation = Quat::aboutZ(engine().random().range(-3.0f, 3.0f));
         if (SpriteRenderer* plate = namePlate.get())
             plate->size.x = labelPlateWidth(characterCount(nickName->text), fPlateCharWidth, fPlatePadding);
@@ -74,6 +75,13 @@ void playersDetailes::update() {
     }
     if (Object* sh = gShadow.get()) sh->localScale = {tlsShadow * tsx, sh->localScale.y, 1};
     placeLabels();
+}
+
+void playersDetailes::showRank(int rank) {
+    if (!nickName) return;
+    nickName->text = nicknameShown(services().shaper, std::to_string(rank) + ". " + name_);
+    if (SpriteRenderer* plate = namePlate.get())
+        plate->size.x = labelPlateWidth(characterCount(nickName->text), fPlateCharWidth, fPlatePadding);
 }
 
 void playersDetailes::seatLabels(bool upperLine, float shift) {
@@ -126,8 +134,10 @@ void playersDetailes::brows(int picture) {
 }
 
 void playersDetailes::PointsMinusPlus(int points) {
+    const int before = iScore;
     iScore = std::max(0, iScore + points);
-    floatingText(points, 0);
+    // What floats up is what the score did: a loss at nought takes nothing, so shows no number.
+    if (iScore != before) floatingText(iScore - before, 0);
     if (points >= 1) {
         if (animBreath) animBreath->setFloat("speed", engine().random().range(3.0f, 6.0f));
         if (playerMouth) playerMouth->text = ")";

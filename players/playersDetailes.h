@@ -61,6 +61,8 @@ public:
     void Reset();
     // Which line the name takes, and how far the labels are moved back against the seat's jitter.
     void seatLabels(bool upperLine, float shift);
+    // On the podium: the rank before the name.
+    void showRank(int rank);
     bool nameOnUpperLine() const { return nameHigh_; }
     float labelShift() const { return labelShift_; }
 
@@ -70,6 +72,7 @@ private:
     void floatingText(int points, int coins);
     void placeLabels();
     bool setUpDone_ = false;
+    std::string name_;  // as chosen: the ranking renames the object
     int shownScore_ = -1;
     bool nameHigh_ = false;
     float labelShift_ = 0;

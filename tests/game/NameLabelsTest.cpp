@@ -144,7 +144,8 @@ protected:
                 const float cardHalf = component(child(slot, "panel"), "UiImage")["size"][1].get<float>() / 2;
                 scene.cardBottom = (cardY - cardHalf) * unit;
                 const Json& words = child(o, "podium");
-                scene.podiumWordsTop = (words["position"][1].get<float>() + component(words, "UiText")["fontSize"].get<float>() / 2) * unit;
+                // Two lines at most: the place and, on a tie, the rule that split it.
+                scene.podiumWordsTop = (words["position"][1].get<float>() + component(words, "UiText")["fontSize"].get<float>()) * unit;
             }
     }
 

@@ -29,7 +29,7 @@ TEST(SeatLayout, EachAvatarWalksToItsRanksPlaceWithinAJitter) {
 // alternate lines; the crown keeps to the leader's head, not to the moved labels.
 TEST(SeatLayout, LabelsStandOnTheirSeatsLinesAndTheCrownOnTheLeadersHead) {
     MemoryProfileStore store;
-    HeadlessSession s(store, 9, "room10", -1);
+    HeadlessSession s(store, 10, "room10", -1);
     ASSERT_TRUE(s.stepUntil([] { return qController::instance->iQuestion == 1; }, 120));
     Object& parent = playersParent::instance->object();
     const std::size_t n = parent.childCount();
