@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <sstream>
 
 #include "app/GameClasses.h"
@@ -59,6 +60,17 @@
 #endif
 
 namespace velun {
+
+std::uint64_t runSeed(const RunOptions& o) {
+    if (o.seed) return *o.seed;
+    if (o.headless) return 1;
+    // Every launch of a player's game draws its own match.
+    std::random_device device;
+    const auto now = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    const std::uint64_t drawn = (static_cast<std::uint64_t>(device()) << 32 ^ device()) ^ now;
+    return drawn % 1000000000ULL + 1;  // short enough to type back
+}
+
 namespace {
 
 // SIGTERM (and Ctrl-C) end the application the way closing the window does.
@@ -393,7 +405,9 @@ bool Runner::setUp() {
     services.settings = &settings_;
     services.trace = &trace_;
     engine_ = std::make_unique<Engine>(services, dataDir_);
-    engine_->random().seed(o_.seed);
+    const std::uint64_t seed = runSeed(o_);
+    if (!o_.seed && !o_.headless) log::info("seed " + std::to_string(seed) + " (--seed " + std::to_string(seed) + " replays this run)");
+    engine_->random().seed(seed);
     registerEngineClasses(engine_->classes());
     registerGameClasses(engine_->classes(), engine_->automation());
 
