@@ -40,7 +40,9 @@
 #include "platform/house/HouseAds.h"
 #include "platform/mixer/MixerAudio.h"
 #include "platform/sdl/OffscreenWindow.h"
+#include "platform/sdl/FontSet.h"
 #include "platform/sdl/SdlIntents.h"
+#include "platform/sdl/SdlTextMeasure.h"
 #include "platform/sdl/SdlVibration.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/SdlWindowOptions.h"
@@ -163,6 +165,8 @@ private:
     std::unique_ptr<ScriptedAds> ads_;
     std::unique_ptr<HouseAds> houseAds_;
     std::unique_ptr<FribidiShaper> shaper_;
+    std::unique_ptr<FontSet> fonts_;
+    std::unique_ptr<SdlTextMeasure> measure_;
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<Engine> engine_;
     std::vector<ScriptLine> script_;
@@ -400,6 +404,9 @@ bool Runner::setUp() {
     services.vibration = vibration_.get();
     services.ads = adverts;
     services.shaper = shaper_.get();
+    fonts_ = std::make_unique<FontSet>(FontSet::defaultFiles(settings_.getString("fontsDirectory", defaultFontsDirectory())));
+    measure_ = std::make_unique<SdlTextMeasure>(*fonts_);
+    services.measure = measure_.get();
     services.lifecycle = lifecycle_.get();
     services.audio = audio_.get();
     services.settings = &settings_;

@@ -140,7 +140,7 @@ void aController::positionator(Object* gPlayer, Vec2 pos) {
             auto* record = occupants->child(k)->get<playersDetailes>();
             if (!record) continue;
             if (Object* place = answer->child(k)) record->targetPosition = place->position();
-            record->seatLabels(k % 2 == 1, 0);
+            record->answerLabels(k, occupants->childCount());
             record->flipX();
         }
     }

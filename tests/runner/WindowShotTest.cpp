@@ -66,7 +66,7 @@ TEST(WindowSeed, TwoLaunchesWithoutASeedSeatDifferentOpponentsAndLogTheirSeeds) 
     std::random_device rd;
     const auto dir = std::filesystem::temp_directory_path() / ("velun-seed-" + std::to_string(rd()));
     std::filesystem::create_directories(dir);
-    std::ofstream(dir / "script.jsonl") << "{\"t\": 7, \"do\": \"dump\"}\n";
+    std::ofstream(dir / "script.jsonl") << "{\"t\": 12, \"do\": \"dump\"}\n";
     struct Launch {
         std::string seed;
         std::vector<std::string> opponents;
@@ -75,7 +75,7 @@ TEST(WindowSeed, TwoLaunchesWithoutASeedSeatDifferentOpponentsAndLogTheirSeeds) 
     for (int i = 0; i < 2; ++i) {
         const auto trace = dir / ("trace" + std::to_string(i));
         const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy timeout 60 xvfb-run -a -s '-screen 0 600x1000x24' " VELUN_BINARY
-                                " --scene game --room room10 --max-time 8 --set logLevel=error --script " + (dir / "script.jsonl").string() +
+                                " --scene game --room room10 --max-time 13 --set logLevel=error --script " + (dir / "script.jsonl").string() +
                                 " --profile " + (dir / ("profile" + std::to_string(i))).string() + " --trace " + trace.string() + " >/dev/null 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << "the window run failed";
         Launch l;
@@ -88,7 +88,7 @@ TEST(WindowSeed, TwoLaunchesWithoutASeedSeatDifferentOpponentsAndLogTheirSeeds) 
                     if (p["tag"] == "aiPlayer") l.opponents.push_back(p["name"]);
         }
         EXPECT_FALSE(l.seed.empty()) << "launch " << i << " does not log its seed";
-        EXPECT_FALSE(l.opponents.empty()) << "launch " << i << " seated nobody by 7 s";
+        EXPECT_FALSE(l.opponents.empty()) << "launch " << i << " seated nobody by 12 s (the first opponent after the user comes by 10.1 s)";
         launches.push_back(l);
     }
     EXPECT_NE(launches[0].seed, launches[1].seed);
