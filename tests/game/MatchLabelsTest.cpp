@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "app/HeadlessSession.h"
+#include "platform/sdl/FontSet.h"
 #include "platform/sdl/OffscreenWindow.h"
+#include "platform/sdl/SdlTextMeasure.h"
 #include "match/answers.h"
 #include "match/controller.h"
 #include "match/qController.h"
@@ -80,7 +82,7 @@ protected:
         auto it = widths_.find(key);
         if (it == widths_.end()) {
             float w = 0;
-            for (float line : s.measure.lineWidths(item.text, item.fontSize, ppu, item.bold)) w = std::max(w, line);
+            for (float line : measure_.lineWidths(item.text, item.fontSize, ppu, item.bold)) w = std::max(w, line);
             it = widths_.emplace(key, w).first;
         }
         const float w = it->second;
@@ -89,6 +91,8 @@ protected:
     }
 
     std::map<std::string, float> widths_;
+    FontSet fonts_{FontSet::defaultFiles(FontSet::defaultDirectory())};
+    SdlTextMeasure measure_{fonts_};
 
     // Every fault of the frame, described; each once a match, at its first frame.
     void check(HeadlessSession& s, const std::string& when, std::map<std::string, std::string>& faults) {
