@@ -227,6 +227,7 @@ protected:
         HeadlessSession s(store, seed, room, 0.7);
         bool crowded = false;
         const bool done = s.stepUntil([&] {
+            if (s.finished() || !qController::instance) return true;
             if (crowd && !crowded && qController::instance->iQuestion == 1) {
                 // Sure and wise opponents all walk to the right answer: one panel holds them all.
                 for (auto& p : controller::instance->gAllPlayers)
