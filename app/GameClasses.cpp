@@ -255,6 +255,11 @@ void registerAutomation(Automation& a) {
             for (auto& slot : parent->children()) tags.push_back(slot->tag);
         out["tags"] = tags;
         out["iQuestion"] = qController::instance->iQuestion;
+        // How many stand on each answer, in board order.
+        Json standing = Json::array();
+        if (aController* board = aController::instance)
+            for (auto& node : board->answersPlayersPositions) standing.push_back(node ? node->childCount() : 0);
+        out["standing"] = standing;
         return out;
     });
 }
