@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <functional>
 
+#include "match/aController.h"
 #include "match/controller.h"
 #include "match/qController.h"
 #include "platform/Object.h"
 #include "platform/house/HouseAds.h"
 #include "platform/sdl/OffscreenWindow.h"
+#include "players/aiPlayers.h"
 #include "players/player.h"
 #include "tests/menu/MenuSession.h"
 #include "tests/screens/ScreenCheck.h"
@@ -66,6 +68,20 @@ const std::vector<Screen>& screens() {
              m.run(0.5); }},
         {"elimination", "room10", [](MenuSession& m) {
              ASSERT_TRUE(m.stepUntil([&] { return !player::instance || m.session.finished(); }, 400)); }},
+        // The eliminated user's result, once the way back is offered.
+        {"eliminationResult", "room10", [](MenuSession& m) { ASSERT_TRUE(m.stepUntil(matchOver, 400)); m.run(1); }},
+        // Every opponent sure and wise: they all stand on the right answer, in two rows.
+        {"crowded", "room10", [](MenuSession& m) {
+             ASSERT_TRUE(m.stepUntil([] { return qController::instance->iQuestion == 1; }, 120));
+             for (auto& p : controller::instance->gAllPlayers)
+                 if (auto* ai = p->get<aiPlayers>()) ai->intelligence = 10;
+             ASSERT_TRUE(m.stepUntil([] {
+                 if (!answering()) return false;
+                 for (auto& node : aController::instance->answersPlayersPositions)
+                     if (node && node->childCount() >= 6) return true;
+                 return false;
+             }, 60));
+             m.run(2); }},
     };
     return all;
 }
@@ -78,7 +94,7 @@ TEST_P(Screens, AreReadableAndTouchable) {
     const Screen& screen = GetParam();
     const bool match = screen.scene != "menu";
     // A strong user reaches the podium; one who never answers is eliminated.
-    const double skill = screen.name == "elimination" ? 0.0 : screen.name == "podium" || screen.name == "prize" ? 1.0 : -1;
+    const double skill = screen.name == "elimination" || screen.name == "eliminationResult" ? 0.0 : screen.name == "podium" || screen.name == "prize" ? 1.0 : -1;
     MenuSession m(store, 2, skill, match ? screen.scene : "", match ? "game" : "menu");
     screen.reach(m);
     if (HasFatalFailure()) return;
