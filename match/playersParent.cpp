@@ -80,6 +80,15 @@ bool inFrontRow(const std::vector<Vec3>& seats, std::size_t k) {
     return false;
 }
 
+// Neighbours on one row closer than the widest name take turns on the two lines; a seat with room
+// keeps its name on the lower line, close to its head.
+constexpr float kWidestName = 2.4f;
+bool alternates(const std::vector<Vec3>& seats, std::size_t k) {
+    for (std::size_t j = 0; j < seats.size(); ++j)
+        if (j != k && std::fabs(seats[j].y - seats[k].y) <= 0.5f && std::fabs(seats[j].x - seats[k].x) < kWidestName) return true;
+    return false;
+}
+
 // How wide a seat's name may be: to its nearest neighbours on the same line, less a gap.
 float nameRoom(const std::vector<Vec3>& seats, std::size_t k, bool alternating) {
     float room = 1e9f;
@@ -106,7 +115,8 @@ void playersParent::layOut(const std::vector<Vec3>& seats) {
         pd->targetPosition = {p.x + dx, p.y + dy, 0};
         // The labels keep to the seat's own lines and column; neighbours' names alternate between them.
         const bool front = inFrontRow(seats, k);
-        pd->seatLabels(k % 2 == 1, -dy, front, -dx, nameRoom(seats, k, !front));
+        const bool turns = !front && alternates(seats, k);
+        pd->seatLabels(turns && k % 2 == 1, -dy, front, -dx, nameRoom(seats, k, turns));
         pd->flipX();
     }
 }

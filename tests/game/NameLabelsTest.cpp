@@ -70,10 +70,10 @@ struct Labels {
     float hatTop, bottom, halfWidth;     // the avatar's own outline
 
     // The plates a seat's labels cover: a name as wide as its room lets it be.
-    std::vector<Box> of(float x, float y, std::size_t k, bool front, float room) const {
+    std::vector<Box> of(float x, float y, bool upper, bool front, float room) const {
         const float name = std::min(namePlate, room);
         const float tilt = std::sin(kNameTilt * kPi / 180) * name / 2;
-        return {{x, y + (front ? frontName : nameHeights[k % 2]), name / 2, namePlateHeight / 2 + tilt},
+        return {{x, y + (front ? frontName : nameHeights[upper ? 1 : 0]), name / 2, namePlateHeight / 2 + tilt},
                 {x, y + (front ? frontScore : scoreHeight), scorePlate / 2, scorePlateHeight / 2}};
     }
     // The eyes of the avatar, wherever its jitter puts it.
@@ -168,8 +168,14 @@ protected:
             if (o.y - seats[k].y > 0.5f && o.y - seats[k].y < 2.6f && std::fabs(o.x - seats[k].x) < 1.6f) return true;
         return false;
     }
+    static bool alternates(const std::vector<Vec3>& seats, std::size_t k) {
+        if (front(seats, k)) return false;
+        for (std::size_t j = 0; j < seats.size(); ++j)
+            if (j != k && std::fabs(seats[j].y - seats[k].y) <= 0.5f && std::fabs(seats[j].x - seats[k].x) < 2.4f) return true;
+        return false;
+    }
     static float room(const std::vector<Vec3>& seats, std::size_t k) {
-        const bool alternating = !front(seats, k);
+        const bool alternating = alternates(seats, k);
         float r = 1e9f;
         for (std::size_t j = 0; j < seats.size(); ++j)
             if (j != k && std::fabs(seats[j].y - seats[k].y) <= 0.5f && (!alternating || j % 2 == k % 2))
@@ -177,7 +183,7 @@ protected:
         return r < 1e8f ? r - 0.12f : 1e9f;
     }
     std::vector<Box> labelsOf(const std::vector<Vec3>& seats, std::size_t k) const {
-        return labels.of(seats[k].x, seats[k].y, k, front(seats, k), room(seats, k));
+        return labels.of(seats[k].x, seats[k].y, alternates(seats, k) && k % 2 == 1, front(seats, k), room(seats, k));
     }
 
     // Every pair of labels, and every label over another avatar's eyes, in one layout.

@@ -39,12 +39,15 @@ TEST(SeatLayout, LabelsStandOnTheirSeatsLinesAndTheCrownOnTheLeadersHead) {
     for (std::size_t k = 0; k < n; ++k) {
         auto* pd = parent.child(k)->get<playersDetailes>();
         const float y = pd->targetPosition.y;
-        EXPECT_EQ(pd->nameOnUpperLine(), k % 2 == 1) << k;
-        // A seat with the row behind over its head has its name under the feet and its score on the belly.
-        bool front = false;
-        for (const Vec3& other : layout)
+        // A seat with the row behind over its head has its name under the feet and its score on the
+        // belly; above the heads, close neighbours' names take turns on the two lines.
+        bool front = false, close = false;
+        for (const Vec3& other : layout) {
             front = front || (other.y - layout[k].y > 0.5f && other.y - layout[k].y < 2.6f && std::fabs(other.x - layout[k].x) < 1.6f);
-        const float nameAt = front ? pd->fFrontNameHeight : pd->fNameHeights[k % 2];
+            close = close || (&other != &layout[k] && std::fabs(other.y - layout[k].y) <= 0.5f && std::fabs(other.x - layout[k].x) < 2.4f);
+        }
+        EXPECT_EQ(pd->nameOnUpperLine(), !front && close && k % 2 == 1) << k;
+        const float nameAt = front ? pd->fFrontNameHeight : pd->fNameHeights[pd->nameOnUpperLine() ? 1 : 0];
         const float scoreAt = front ? pd->fFrontScoreHeight : pd->fScoreHeight;
         // Where the labels stand once the avatar has arrived, its breathing and its jitter included:
         // on the seat's own lines and column.
