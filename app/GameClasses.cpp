@@ -129,6 +129,11 @@ void registerPlayers(ClassRegistry& r) {
         .field("playerMouth", &playersDetailes::playerMouth)
         .field("fNameHeights", &playersDetailes::fNameHeights)
         .field("fScoreHeight", &playersDetailes::fScoreHeight)
+        .field("fFrontScoreHeight", &playersDetailes::fFrontScoreHeight)
+        .field("fFrontNameHeight", &playersDetailes::fFrontNameHeight)
+        .field("fAnswerScoreBelow", &playersDetailes::fAnswerScoreBelow)
+        .field("fAnswerScoreBelly", &playersDetailes::fAnswerScoreBelly)
+        .field("fMinFontSize", &playersDetailes::fMinFontSize)
         .field("namePlate", &playersDetailes::namePlate)
         .field("scorePlate", &playersDetailes::scorePlate)
         .field("fPlateCharWidth", &playersDetailes::fPlateCharWidth)
@@ -250,6 +255,11 @@ void registerAutomation(Automation& a) {
             for (auto& slot : parent->children()) tags.push_back(slot->tag);
         out["tags"] = tags;
         out["iQuestion"] = qController::instance->iQuestion;
+        // How many stand on each answer, in board order.
+        Json standing = Json::array();
+        if (aController* board = aController::instance)
+            for (auto& node : board->answersPlayersPositions) standing.push_back(node ? node->childCount() : 0);
+        out["standing"] = standing;
         return out;
     });
 }

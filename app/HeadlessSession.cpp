@@ -8,7 +8,8 @@ namespace velun {
 
 HeadlessSession::HeadlessSession(MemoryProfileStore& p, std::uint64_t seed, const std::string& room, double autoplay,
                                  const std::string& scene)
-    : trace(&traceOut), store(p), audio(std::string(VELUN_SOURCE_DIR) + "/data/sounds"), vibration(trace), ads(trace) {
+    : trace(&traceOut), store(p), fonts(FontSet::defaultFiles(FontSet::defaultDirectory())), measure(fonts),
+      audio(std::string(VELUN_SOURCE_DIR) + "/data/sounds"), vibration(trace), ads(trace) {
     std::string error;
     settings.loadFile(std::string(VELUN_SOURCE_DIR) + "/data/config/loopback.json", error);
     if (autoplay >= 0) settings.set("autoplay", autoplay);
@@ -25,6 +26,7 @@ HeadlessSession::HeadlessSession(MemoryProfileStore& p, std::uint64_t seed, cons
     s.http = http.get();
     s.reachability = &reachability;
     s.shaper = &shaper;
+    s.measure = &measure;
     s.audio = &audio;
     s.vibration = &vibration;
     s.ads = &ads;

@@ -9,6 +9,8 @@
 #include "platform/Trace.h"
 #include "platform/TracedProfileStore.h"
 #include "platform/fribidi/FribidiShaper.h"
+#include "platform/sdl/FontSet.h"
+#include "platform/sdl/SdlTextMeasure.h"
 #include "platform/headless/HeadlessLifecycle.h"
 #include "platform/headless/MemoryProfileStore.h"
 #include "platform/headless/ScriptedReachability.h"
@@ -48,6 +50,8 @@ public:
     std::unique_ptr<SimulatedHttp> http;
     ScriptedReachability reachability;
     FribidiShaper shaper;
+    FontSet fonts;
+    SdlTextMeasure measure;
     RecordingAudio audio;
     RecordingVibration vibration;
     ScriptedAds ads;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -42,7 +43,9 @@
 #include "platform/house/HouseAds.h"
 #include "platform/mixer/MixerAudio.h"
 #include "platform/sdl/OffscreenWindow.h"
+#include "platform/sdl/FontSet.h"
 #include "platform/sdl/SdlIntents.h"
+#include "platform/sdl/SdlTextMeasure.h"
 #include "platform/sdl/SdlVibration.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/SdlWindowOptions.h"
@@ -63,6 +66,17 @@
 #endif
 
 namespace velun {
+
+std::uint64_t runSeed(const RunOptions& o) {
+    if (o.seed) return *o.seed;
+    if (o.headless) return 1;
+    // Every launch of a player's game draws its own match.
+    std::random_device device;
+    const auto now = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    const std::uint64_t drawn = (static_cast<std::uint64_t>(device()) << 32 ^ device()) ^ now;
+    return drawn % 1000000000ULL + 1;  // short enough to type back
+}
+
 namespace {
 
 // SIGTERM (and Ctrl-C) end the application the way closing the window does.
@@ -156,6 +170,8 @@ private:
     std::unique_ptr<ScriptedAds> ads_;
     std::unique_ptr<HouseAds> houseAds_;
     std::unique_ptr<FribidiShaper> shaper_;
+    std::unique_ptr<FontSet> fonts_;
+    std::unique_ptr<SdlTextMeasure> measure_;
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<Engine> engine_;
     std::vector<ScriptLine> script_;
@@ -445,12 +461,17 @@ bool Runner::setUp() {
     services.vibration = vibration_.get();
     services.ads = adverts;
     services.shaper = shaper_.get();
+    fonts_ = std::make_unique<FontSet>(FontSet::defaultFiles(settings_.getString("fontsDirectory", defaultFontsDirectory())));
+    measure_ = std::make_unique<SdlTextMeasure>(*fonts_);
+    services.measure = measure_.get();
     services.lifecycle = lifecycle_.get();
     services.audio = audio_.get();
     services.settings = &settings_;
     services.trace = &trace_;
     engine_ = std::make_unique<Engine>(services, dataDir_);
-    engine_->random().seed(o_.seed);
+    const std::uint64_t seed = runSeed(o_);
+    if (!o_.seed && !o_.headless) log::info("seed " + std::to_string(seed) + " (--seed " + std::to_string(seed) + " replays this run)");
+    engine_->random().seed(seed);
     registerEngineClasses(engine_->classes());
     registerGameClasses(engine_->classes(), engine_->automation());
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,9 @@ namespace velun {
 // How one run of the game is set up: the command line's options.
 struct RunOptions {
     bool headless = false;
-    std::uint64_t seed = 1;
+    // Unset: a fresh draw in a window or a page (logged, so the match can be replayed); 1 headless,
+    // so that a run without --seed stays repeatable.
+    std::optional<std::uint64_t> seed;
     std::string profile;  // empty: the default file (a window) or memory (headless)
     std::string config;
     std::vector<std::string> sets;
@@ -25,6 +28,9 @@ struct RunOptions {
     std::string window;  // WxH; empty: 540x960, made smaller in a window to fit the screen it opens on
     std::string dataDir;  // empty: the data/ folder of the source tree
 };
+
+// The seed a run plays with: the one given, 1 headless, otherwise a fresh one.
+std::uint64_t runSeed(const RunOptions& options);
 
 // Runs the game until it quits or the time is up; returns the exit status.
 int runGame(const RunOptions& options);

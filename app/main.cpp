@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
     app.require_subcommand(0, 1);
     velun::RunOptions o;
     app.add_flag("--headless", o.headless, "No window; a virtual clock at a fixed 60 Hz step, as fast as it goes");
-    app.add_option("--seed", o.seed, "Seed of the random source");
+    std::uint64_t seed = 1;
+    auto* seedOption = app.add_option("--seed", seed, "Seed of the random source (default: 1 headless, a fresh one in a window)");
     app.add_option("--profile", o.profile, "The profile file (SQLite)");
     app.add_option("--config", o.config, "A JSON file of settings");
     app.add_option("--set", o.sets, "KEY=VALUE: any setting")->take_all();
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
         std::cout << velun::FribidiShaper{}.shape(text) << "\n";
         return 0;
     }
+    if (seedOption->count()) o.seed = seed;
     if (*check) return checkBanks(banks, o.dataDir, maxFaults, maxBankBytes);
     return velun::runGame(o);
 }

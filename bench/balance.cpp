@@ -13,6 +13,7 @@
 #include "match/aController.h"
 #include "match/controller.h"
 #include "match/playersParent.h"
+#include "players/player.h"
 #include "match/qController.h"
 #include "platform/Log.h"
 
@@ -80,7 +81,8 @@ void play(const std::string& room, std::uint64_t seed, const Reaction& reaction,
         ++t.unfinished;
         return;
     }
-    if (s.finished()) {
+    // An eliminated user reads its result over the way back; the match is over without it.
+    if (s.finished() || !velun::player::instance) {
         ++t.eliminated;
         return;
     }

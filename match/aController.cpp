@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "match/answers.h"
 #include "match/bankLines.h"
 #include "match/qController.h"
 #include "platform/Animator.h"
@@ -102,6 +103,17 @@ void aController::answersAnims(int iAnswer, const std::string& sAnim) {
         anim->setInteger("anim", 3);
 }
 
+void aController::notYet(Vec2 pos) {
+    const int hit = answerAt(pos);
+    for (int i = 0; i < static_cast<int>(answers.size()); ++i) {
+        Object* a = answers[i].get();
+        auto* look = a ? a->get<velun::answers>() : nullptr;
+        if (!look || look->iMode != 1 || (hit >= 0 && i != hit)) continue;
+        look->shake();
+    }
+    if (MusicManager::instance) MusicManager::instance->mPlayer("not yet", 10);
+}
+
 void aController::positionator(Object* gPlayer, Vec2 pos) {
     qController* deck = qController::instance;
     if (!gPlayer || !deck || !deck->canPlayersAnswerTheQuestion) return;
@@ -128,7 +140,7 @@ void aController::positionator(Object* gPlayer, Vec2 pos) {
             auto* record = occupants->child(k)->get<playersDetailes>();
             if (!record) continue;
             if (Object* place = answer->child(k)) record->targetPosition = place->position();
-            record->seatLabels(k % 2 == 1, 0);
+            record->answerLabels(k, occupants->childCount());
             record->flipX();
         }
     }

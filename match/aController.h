@@ -22,6 +22,9 @@ public:
     void answersPrepare(const std::string& texts);
     void answersAnims(int iAnswer, const std::string& sAnim);
     void positionator(Object* gPlayer, Vec2 pos);
+    // A tap before the window opens: the shown answer under it (or, off them, every shown one)
+    // shakes, with a short cue; nothing is registered.
+    void notYet(Vec2 pos);
     // The board index of the answer under a floor point, or -1.
     int answerAt(Vec2 pos) const;
 };

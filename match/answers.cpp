@@ -1,11 +1,19 @@
 #include "match/answers.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "match/controller.h"
 #include "platform/Engine.h"
 #include "platform/TextShaper.h"
 #include "stage/MusicManager.h"
 
 namespace velun {
+namespace {
+constexpr float kShakeSeconds = 0.45f;
+constexpr float kShakeDegrees = 7.0f;
+constexpr float kShakeHertz = 7.0f;
+}  // namespace
 
 void answers::awake() {
     iMode = 0;
@@ -42,7 +50,12 @@ void answers::update() {
     Vec3& s = object().localScale;
     s = {lerp(s.x, scales.x, t), lerp(s.y, scales.y, t), lerp(s.z, scales.z, t)};
     trzLerp = lerp(trzLerp, trz, t);
-    object().localRotation = Quat::aboutZ(trzLerp);
+    float wobble = 0;
+    if (shakeLeft_ > 0) {
+        shakeLeft_ = std::max(0.0f, shakeLeft_ - engine().deltaTime());
+        wobble = kShakeDegrees * (shakeLeft_ / kShakeSeconds) * std::sin(2 * kPi * kShakeHertz * (kShakeSeconds - shakeLeft_));
+    }
+    object().localRotation = Quat::aboutZ(trzLerp + wobble);
     if (tTittle && mode < static_cast<int>(cTittles.size())) tTittle->color = lerp(tTittle->color, cTittles[mode], t);
     for (auto& n : tNumberPositions)
         if (n && mode < static_cast<int>(cNumberPositions.size())) n->color = lerp(n->color, cNumberPositions[mode], t);
@@ -66,6 +79,8 @@ void answers::modeFalse() {
     scales = {0.96f, 0.96f, 1};
     trz = engine().random().range(-1.0f, 1.0f);
 }
+
+void answers::shake() { shakeLeft_ = kShakeSeconds; }
 
 void answers::modeFadeOut() {
     iMode = 0;

@@ -32,11 +32,15 @@ public:
     void modeTrue();
     void modeFalse();
     void modeFadeOut();
+    // A tap before the window opens: the panel shakes its head.
+    void shake();
+    bool shaking() const { return shakeLeft_ > 0; }
 
 private:
     // The title's plate comes and goes with the panel.
     Ref<SpriteRenderer> plate_;
     float plateAlpha_ = 1;
+    float shakeLeft_ = 0;
 };
 
 }  // namespace velun

@@ -73,7 +73,6 @@ Task controller::spawningPlayers2() {
 
 void controller::aiPositionator() {
     if (qController::instance) qController::instance->canPlayersAnswerTheQuestion = true;
-    if (player::instance) player::instance->answeringOpened();
     const auto everyone = gAllPlayers;
     for (auto& p : everyone)
         if (p && p->tag != "player")
@@ -84,11 +83,22 @@ void controller::TimesUp() {
     for (auto& p : gAllPlayers)
         if (p)
             if (auto* pd = p->get<playersDetailes>()) pd->fDelay += pd->fDelayTemporary;
-    if (qController::instance) qController::instance->canPlayersAnswerTheQuestion = false;
+    if (qController* deck = qController::instance) {
+        deck->canPlayersAnswerTheQuestion = false;
+        deck->timeIsUp = true;
+    }
     if (MusicManager::instance) MusicManager::instance->mPlayer("times up", 10);
     if (Object* shown = uiTimesUp.get()) shown->setActive(true);
     if (animTrzCameraUi::instance) animTrzCameraUi::instance->GoOn();
     if (swController::instance) swController::instance->scoreController();
+}
+
+void controller::lateTap() {
+    if (Object* shown = uiTimesUp.get()) {
+        shown->setActive(false);  // shown again, its animation starts over
+        shown->setActive(true);
+    }
+    if (MusicManager::instance) MusicManager::instance->mPlayer("times up", 10);
 }
 
 void controller::DingDingDing() {

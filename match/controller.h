@@ -31,6 +31,8 @@ public:
     void start() override;
     void aiPositionator();
     void TimesUp();
+    // A tap after the window has closed: time-up is shown and heard again.
+    void lateTap();
     void DingDingDing();
     void BtnQuitGame();
     void BtnQuitGameOk();

@@ -13,9 +13,21 @@ std::string placeName(int place) {
 
 std::string eliminationNotice(int place) { return "حذف شدی! نفر " + placeName(place) + " شدی"; }
 
-std::string podiumWords(int place, int prize) {
-    if (prize > 0) return "نفر " + placeName(place) + " شدی و " + std::to_string(prize) + " سکه بردی!";
-    return "نفر " + placeName(place) + " شدی؛ این دفعه سکه نبردی";
+std::string podiumWords(int place, int prize, int points, bool tie) {
+    std::string out = "نفر " + placeName(place) + " شدی";
+    if (points >= 0) out += " با " + std::to_string(points) + " امتیاز";
+    out += prize > 0 ? " و " + std::to_string(prize) + " سکه بردی!" : "؛ این دفعه سکه نبردی";
+    if (tie) out += "\n" + std::string(tieRule);
+    return out;
 }
+
+std::string eliminationResult(int place, int of, int points, int fee) {
+    std::string out = "حذف شدی!\nنفر " + placeName(place) + " از " + std::to_string(of) + " نفر\nامتیازت: " +
+                      std::to_string(points);
+    out += fee > 0 ? "\n" + std::to_string(fee) + " سکه ورودی رو از دست دادی" : "\nسکه‌ای از دست ندادی";
+    return out;
+}
+
+std::string rankedName(int rank, const std::string& name) { return std::to_string(rank) + ". " + name; }
 
 }  // namespace velun

@@ -1,6 +1,7 @@
 #include "match/playersParent.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -70,36 +71,66 @@ Vec3 seatPlace(const std::vector<playersPositions>& layouts, const std::vector<V
     return {};
 }
 
-void playersParent::positionator() {
+namespace {
+
+// A seat with another seat close above it: the row behind stands over its head.
+bool inFrontRow(const std::vector<Vec3>& seats, std::size_t k) {
+    for (const Vec3& other : seats)
+        if (other.y - seats[k].y > 0.5f && other.y - seats[k].y < 2.6f && std::fabs(other.x - seats[k].x) < 1.6f) return true;
+    return false;
+}
+
+// Neighbours on one row closer than the widest name take turns on the two lines; a seat with room
+// keeps its name on the lower line, close to its head.
+constexpr float kWidestName = 2.4f;
+bool alternates(const std::vector<Vec3>& seats, std::size_t k) {
+    for (std::size_t j = 0; j < seats.size(); ++j)
+        if (j != k && std::fabs(seats[j].y - seats[k].y) <= 0.5f && std::fabs(seats[j].x - seats[k].x) < kWidestName) return true;
+    return false;
+}
+
+// How wide a seat's name may be: to its nearest neighbours on the same line, less a gap.
+float nameRoom(const std::vector<Vec3>& seats, std::size_t k, bool alternating) {
+    float room = 1e9f;
+    for (std::size_t j = 0; j < seats.size(); ++j) {
+        if (j == k || std::fabs(seats[j].y - seats[k].y) > 0.5f) continue;
+        // Neighbours on the other line of an alternating row do not meet this name.
+        if (alternating && (j % 2) != (k % 2)) continue;
+        room = std::min(room, std::fabs(seats[j].x - seats[k].x));
+    }
+    return room < 1e8f ? room - 0.12f : 0;
+}
+
+}  // namespace
+
+void playersParent::layOut(const std::vector<Vec3>& seats) {
     Object& me = object();
-    const std::size_t n = me.childCount();
     Random& random = engine().random();
-    for (std::size_t k = 0; k < n; ++k) {
+    for (std::size_t k = 0; k < me.childCount() && k < seats.size(); ++k) {
         auto* pd = me.child(k)->get<playersDetailes>();
         if (!pd) continue;
-        const Vec3 p = seatPlace(playersPositions_, playersPositionsWin, n, k);
+        const Vec3 p = seats[k];
         const float dx = random.range(-0.3f, 0.3f);
         const float dy = random.range(-0.3f, 0.3f);
         pd->targetPosition = {p.x + dx, p.y + dy, 0};
-        // The labels keep to the seat's own lines; neighbours' names alternate between them.
-        pd->seatLabels(k % 2 == 1, -dy);
+        // The labels keep to the seat's own lines and column; neighbours' names alternate between them.
+        const bool front = inFrontRow(seats, k);
+        const bool turns = !front && alternates(seats, k);
+        pd->seatLabels(turns && k % 2 == 1, -dy, front, -dx, nameRoom(seats, k, turns));
         pd->flipX();
     }
 }
 
+void playersParent::positionator() {
+    const std::size_t n = object().childCount();
+    std::vector<Vec3> seats;
+    for (std::size_t k = 0; k < n; ++k) seats.push_back(seatPlace(playersPositions_, playersPositionsWin, n, k));
+    layOut(seats);
+}
+
 void playersParent::positionatorWin() {
-    Object& me = object();
-    Random& random = engine().random();
-    for (std::size_t k = 0; k < me.childCount() && k < playersPositionsWin.size(); ++k) {
-        auto* pd = me.child(k)->get<playersDetailes>();
-        if (!pd) continue;
-        const Vec3 p = playersPositionsWin[k];
-        const float dx = random.range(-0.3f, 0.3f);
-        const float dy = random.range(-0.3f, 0.3f);
-        pd->targetPosition = {p.x + dx, p.y + dy, 0};
-        pd->seatLabels(k % 2 == 1, -dy);
-        pd->flipX();
-    }
+    const std::size_t n = std::min(object().childCount(), playersPositionsWin.size());
+    layOut({playersPositionsWin.begin(), playersPositionsWin.begin() + static_cast<std::ptrdiff_t>(n)});
 }
 
 }  // namespace velun

@@ -22,6 +22,10 @@ public:
     void scorenator();
     void positionator();
     void positionatorWin();
+
+private:
+    // Each avatar, in rank order, to its seat with the seat layout's jitter; its labels to the seat.
+    void layOut(const std::vector<Vec3>& seats);
 };
 
 // Where the avatar of rank k stands when n avatars are seated.

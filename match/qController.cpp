@@ -97,6 +97,7 @@ void qController::update() {
 }
 
 void qController::Loading() {
+    timeIsUp = false;
     qTag.clear();
     resetAllTheQuestionsAnims();
     const int slots = qParent ? static_cast<int>(qParent->childCount()) : 0;

@@ -28,8 +28,10 @@ public:
     int iQuestion = 0;
     bool canPlayersAnswerTheQuestion = false;
     float playersAnswerTheQuestionDelay = 10;
-    // From the first answer shown to the window's opening: a tap then waits for the window.
+    // From the question's showing to the window's opening: a tap then is told "not yet".
     bool answersRevealing = false;
+    // From time-up to the next loading: a tap then is told that time is up.
+    bool timeIsUp = false;
 
     void awake() override;
     void start() override;

@@ -26,6 +26,7 @@ void questions::start() {
 Task questions::starttt() {
     Random& random = engine().random();
     aController* board = aController::instance;
+    if (qController::instance) qController::instance->answersRevealing = true;
     if (board) board->answersPrepare(qText);
     const auto fields = splitQuestionLine(qText);
     if (tittle) tittle->text = shapeWith(services().shaper, questionTitle(fields.empty() ? "" : fields[0]));
@@ -33,7 +34,6 @@ Task questions::starttt() {
     std::vector<Vec3> placed;
     if (board)
         for (auto& a : board->answers) placed.push_back(a ? a->position() : Vec3{});
-    if (qController::instance) qController::instance->answersRevealing = true;
     for (int i : revealOrder(placed)) {
         if (aController::instance) aController::instance->answersAnims(i, "on");
         co_await wait(random.range(0.9, 1.5));

@@ -5,6 +5,7 @@
 #include "match/playersParent.h"
 #include "match/qController.h"
 #include "match/qGhost.h"
+#include "match/swController.h"
 #include "platform/Engine.h"
 #include "platform/SpriteRenderer.h"
 #include "players/CrownClown.h"
@@ -12,9 +13,7 @@
 #include "players/player.h"
 #include "players/playersStress.h"
 #include "stage/MusicManager.h"
-#include "stage/animClouds.h"
-#include "stage/internetController.h"
-#include "stage/notification.h"
+#include "players/playersDetailes.h"
 
 namespace velun {
 
@@ -72,27 +71,32 @@ Task remover::removerOnnn(Ref<Object> gPlayer) {
     }
     co_await wait(0.1);
     bool wasUser = false;
+    int place = 0, of = 0, points = 0;
     if (Object* target = gPlayer.get()) {
         wasUser = target->tag == "player";
-        // Told before the match is left: out, and in which place (the last of those still there).
-        if (wasUser && notification::instance && playersParent::instance)
-            notification::instance->sendNotif(eliminationNotice(static_cast<int>(playersParent::instance->object().childCount())),
-                                              "notif");
+        if (wasUser && playersParent::instance) {
+            // Out in the last place of those still there.
+            place = static_cast<int>(playersParent::instance->object().childCount());
+            of = place + removed_;
+            if (auto* pd = target->get<playersDetailes>()) points = std::max(0, pd->iScore);
+        }
         if (controller* c = controller::instance) std::erase_if(c->gAllPlayers, [&](const Ref<Object>& p) { return p.get() == target; });
         if (auto* ghost = target->get<aiPlayersQghost>(); ghost && qGhost::instance)
             std::erase_if(qGhost::instance->aiPlayersQueGhost, [&](const Ref<aiPlayersQghost>& g) { return g.get() == ghost; });
         e.destroy(target);
+        ++removed_;
     }
     co_await wait(1.2);
     if (removerLight) removerLight->setBool("anim", false);
     co_await wait(0.5);
     if (removerBackground) removerBackground->setBool("anim", false);
     if (playersParent::instance) playersParent::instance->positionator();
+    // The match is over for an eliminated user: its result stays until it goes back to the menu.
+    if (wasUser) {
+        if (swController::instance) swController::instance->eliminated(place, of, points);
+        co_return;
+    }
     if (qController::instance) qController::instance->Loading();
-    if (!wasUser) co_return;
-    co_await wait(1.5);
-    if (internetController::instance) internetController::instance->object().setActive(false);
-    if (animClouds::instance) animClouds::instance->animCloudsOn("menu");
 }
 
 }  // namespace velun

@@ -22,6 +22,7 @@ public:
 
 private:
     Task removerOnnn(Ref<Object> gPlayer);
+    int removed_ = 0;  // the places below the last one still in the room
 };
 
 // Whether the deck must run an elimination before question `iQuestion`.

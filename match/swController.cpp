@@ -22,6 +22,10 @@ namespace velun {
 
 swController* swController::instance = nullptr;
 
+namespace {
+constexpr float kEliminationWordsY = -330;
+}  // namespace
+
 int arrivalPoints(bool room10, std::size_t k) {
     static const int five[] = {3, 2, 1, 1, 1};
     static const int ten[] = {5, 4, 3, 2, 2, 2, 1, 1, 1, 1};
@@ -103,6 +107,27 @@ Task swController::Scorenator() {
     if (qController::instance) qController::instance->Loading();
 }
 
+void swController::eliminated(int place, int of, int points) {
+    if (background) background->setActive(true);
+    if (internetController::instance) internetController::instance->object().setActive(false);
+    controller* c = controller::instance;
+    if (c) {
+        if (c->uiQuitGameOk) c->uiQuitGameOk->setInteger("anim", 0);
+        if (c->uiQuitGame) c->uiQuitGame->setBool("anim", false);
+    }
+    const int fee = services().profile->getString("velun-room") == "room10" ? 30 : 0;
+    if (UiText* words = tPodium.get()) {
+        words->text = shapeWith(services().shaper, eliminationResult(place, of, points, fee));
+        words->object().localPosition.y = kEliminationWordsY;  // the floor is empty now: four lines fit higher
+        words->object().setActive(true);
+    }
+    Object* back = c ? c->uiGetCoinsAndGoBackToMenuText.get() : nullptr;
+    if (!back) return;
+    if (Object* label = back->find("label"))
+        if (auto* text = label->get<UiText>()) text->text = shapeWith(services().shaper, backToMenuWithoutPrize);
+    back->setActive(true);
+}
+
 Task swController::Winernator() {
     Engine& e = engine();
     ProfileStore& profile = *services().profile;
@@ -115,7 +140,11 @@ Task swController::Winernator() {
         if (c->uiQuitGame) c->uiQuitGame->setBool("anim", false);
     }
     playersParent* parent = playersParent::instance;
-    if (parent) parent->positionatorWin();
+    if (parent) {
+        parent->positionatorWin();
+        for (std::size_t k = 0; k < parent->object().childCount(); ++k)
+            if (auto* pd = parent->object().child(k)->get<playersDetailes>()) pd->showRank(static_cast<int>(k) + 1);
+    }
     Object* first = parent ? parent->object().child(0) : nullptr;
     if (first && first->tag == "player") profile.setInt("velun-superboss", saturatingAdd(profile.getInt("velun-superboss"), 1));
     else profile.setInt("velun-superboss", 0);
@@ -143,14 +172,20 @@ Task swController::Winernator() {
         }
         co_await wait(e.random().range(1.2, 2.1));
     }
-    int place = 0;
+    int place = 0, points = 0;
+    bool tie = false;
     if (parent)
-        for (std::size_t k = 0; k < parent->object().childCount(); ++k)
-            if (parent->object().child(k)->tag == "player") place = static_cast<int>(k) + 1;
+        for (std::size_t k = 0; k < parent->object().childCount(); ++k) {
+            Object* o = parent->object().child(k);
+            auto* pd = o->get<playersDetailes>();
+            if (o->tag == "player") place = static_cast<int>(k) + 1, points = pd ? std::max(0, pd->iScore) : 0;
+            auto* next = k + 1 < parent->object().childCount() ? parent->object().child(k + 1)->get<playersDetailes>() : nullptr;
+            if (pd && next && std::max(0, pd->iScore) == std::max(0, next->iScore)) tie = true;
+        }
     const int prize = place >= 1 && place <= 3 ? prizes[place - 1] : 0;
-    auto offerWayBack = [this, place, prize] {
+    auto offerWayBack = [this, place, prize, points, tie] {
         if (UiText* words = tPodium.get(); words && place > 0) {
-            words->text = shapeWith(services().shaper, podiumWords(place, prize));
+            words->text = shapeWith(services().shaper, podiumWords(place, prize, points, tie));
             words->object().setActive(true);
         }
         Object* back = controller::instance ? controller::instance->uiGetCoinsAndGoBackToMenuText.get() : nullptr;

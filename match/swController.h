@@ -18,6 +18,8 @@ public:
     // The line that tells the user its place and prize at the match end.
     Ref<UiText> tPodium;
 
+    // The user is out: the match is over for it, with its place, points and fee told.
+    void eliminated(int place, int of, int points);
     void scoreController();
     void winController();
 

@@ -11,6 +11,7 @@ class Notifications;
 class ProfileStore;
 class Reachability;
 class Settings;
+class TextMeasure;
 class TextShaper;
 class Trace;
 class Vibration;
@@ -25,6 +26,8 @@ struct Services {
     Vibration* vibration = nullptr;
     Advertising* ads = nullptr;
     TextShaper* shaper = nullptr;
+    // How wide shaped texts are drawn, so labels fit what they say; null where no face is loaded.
+    TextMeasure* measure = nullptr;
     Lifecycle* lifecycle = nullptr;
     Audio* audio = nullptr;
     Settings* settings = nullptr;

@@ -29,9 +29,9 @@ void CrownClown::update() {
         return;
     }
     Vec3 goal = t ? t->position() + offset : Vec3{};
-    // The labels are moved against the seat's jitter; the marks belong to the head and the nose.
+    // The score moves (against the seat's jitter, onto an answer); the marks belong to the head and the nose.
     if (t && t->parent())
-        if (auto* pd = t->parent()->get<playersDetailes>()) goal.y -= pd->labelShift();
+        if (auto* pd = t->parent()->get<playersDetailes>()) goal = goal - Vec3{pd->scoreOffHome().x, pd->scoreOffHome().y, 0};
     const Vec3 p = object().position();
     object().setPosition(p + (goal - p) * f);
     if (SpriteRenderer* s = sr.get(); s && colorTargets.size() >= 2)

@@ -1,6 +1,7 @@
 #include "players/player.h"
 
 #include "match/aController.h"
+#include "match/controller.h"
 #include "match/qController.h"
 #include "platform/Engine.h"
 #include "platform/ProfileStore.h"
@@ -36,26 +37,24 @@ void player::update() {
     playersDetailes* record = pd.get();
     if (!record) return;
     const PointerState& touch = engine().pointer();
-    if (touch.down && !touch.overInterface && !record->myTagBomb && !record->myTagStick) {
+    if (touch.down && !touch.overInterface) {
         if (internetController::instance && !internetController::instance->isConnected) return;
         const Vec3 w = engine().view().screenToWorld(touch.screen);
-        // The player who has read the answers and taps before the window opens is kept, not dropped.
-        if (qController::instance && qController::instance->answersRevealing) tapDuringReveal_ = Vec2{w.x, w.y};
-        else if (aController::instance) aController::instance->positionator(&object(), {w.x, w.y});
+        qController* deck = qController::instance;
+        // Too early and too late are both told, and neither is kept: the opponents' timing is
+        // balanced against the window's opening.
+        if (deck && deck->answersRevealing) {
+            if (aController::instance) aController::instance->notYet({w.x, w.y});
+        } else if (deck && deck->timeIsUp) {
+            if (controller::instance) controller::instance->lateTap();
+        } else if (!record->myTagBomb && !record->myTagStick && aController::instance) {
+            aController::instance->positionator(&object(), {w.x, w.y});
+        }
     }
     AvatarMotion motion{object(), *record, animBreath.get(), animTrz.get(), speed, speedBoost};
     if (motion.walk(engine().deltaTime()))
         motion.react(queBomb.get(), queStick.get(), queBombBody.get(), skinHat.get(), skinPants.get());
     motion.mirror();
-}
-
-void player::answeringOpened() {
-    const auto tap = tapDuringReveal_;
-    tapDuringReveal_.reset();
-    playersDetailes* record = pd.get();
-    if (!tap || !record || record->myTagBomb || record->myTagStick) return;
-    if (internetController::instance && !internetController::instance->isConnected) return;
-    if (aController::instance) aController::instance->positionator(&object(), *tap);
 }
 
 void player::walking() {

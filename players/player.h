@@ -1,6 +1,4 @@
 #pragma once
-#include <optional>
-
 #include "platform/Animator.h"
 #include "platform/Component.h"
 #include "platform/SpriteRenderer.h"
@@ -29,11 +27,6 @@ public:
     void awake() override;
     void update() override;
     void walking();
-    // The answering window has just opened: a tap made while the answers were appearing counts now.
-    void answeringOpened();
-
-private:
-    std::optional<Vec2> tapDuringReveal_;
 };
 
 }  // namespace velun

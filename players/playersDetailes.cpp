@@ -1,9 +1,11 @@
 #include "players/playersDetailes.h"
 
 #include <cfenv>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Engine.h"
+#include "platform/TextMeasure.h"
 #include "platform/TextShaper.h"
 #include "players/aiPlayers.h"
 #include "players/player.h"
@@ -38,16 +40,15 @@ void playersDetailes::setUp() {
     if (nickName) tScoreNickName[1] = nickName->object().localScale.x;
     gShadow = object().find("shadow");
     if (gShadow) tlsShadow = gShadow->localScale.x;
+    name_ = object().name;
     if (nickName) {
-        nickName->text = nicknameShown(services().shaper, object().name);
+        nickName->text = nicknameShown(services().shaper, name_);
         nickName->object().localRotation = Quat::aboutZ(engine().random().range(-3.0f, 3.0f));
-        if (SpriteRenderer* plate = namePlate.get())
-            plate->size.x = labelPlateWidth(characterCount(nickName->text), fPlateCharWidth, fPlatePadding);
+        nameSize_ = nickName->fontSize;
     }
     iScore = 0;
     fScore = 0;
-    if (tScore) tScore->text = "0";
-    if (SpriteRenderer* plate = scorePlate.get()) plate->size.x = labelPlateWidth(1, fPlateCharWidth, fPlatePadding);
+    if (tScore) tScore->text = "0", scoreSize_ = tScore->fontSize;
     shownScore_ = 0;
     fDelay = 1.0f;
     iVoted = false;
@@ -61,8 +62,6 @@ void playersDetailes::update() {
     if (tScore && rounded != shownScore_) {
         tScore->text = shapeWith(services().shaper, std::to_string(rounded));
         shownScore_ = rounded;
-        if (SpriteRenderer* plate = scorePlate.get())
-            plate->size.x = labelPlateWidth(characterCount(tScore->text), fPlateCharWidth, fPlatePadding);
     }
     if (tScore) {
         Vec3& s = tScore->object().localScale;
@@ -76,22 +75,99 @@ void playersDetailes::update() {
     placeLabels();
 }
 
-void playersDetailes::seatLabels(bool upperLine, float shift) {
+void playersDetailes::showRank(int rank) {
+    if (nickName) nickName->text = nicknameShown(services().shaper, std::to_string(rank) + ". " + name_);
+}
+
+void playersDetailes::seatLabels(bool upperLine, float shift, bool frontRow, float shiftX, float nameRoom) {
     nameHigh_ = upperLine;
     labelShift_ = shift;
+    labelShiftX_ = shiftX;
+    nameRoom_ = nameRoom;
+    place_ = frontRow ? Place::FrontSeat : Place::Seat;
     placeLabels();
 }
 
+void playersDetailes::answerLabels(std::size_t, std::size_t) { placeLabels(); }
+
+float playersDetailes::halfScreenWidth() {
+    const ViewMapping v = engine().view();
+    return v.width / 2 / v.pixelsPerUnit();
+}
+
+void playersDetailes::fit(WorldText* text, SpriteRenderer* plate, float baseSize, float room) {
+    if (!text || baseSize <= 0) return;
+    // Measured again only when the text or its room changes.
+    Fitted& last = text == nickName.get() ? fittedName_ : fittedScore_;
+    if (last.text == text->text && last.room == room && last.done) return;
+    last = {text->text, room, true};
+    text->fontSize = baseSize;
+    float width = 0;
+    if (TextMeasure* m = services().measure) {
+        const float ppu = engine().view().pixelsPerUnit();
+        for (float w : m->lineWidths(text->text, baseSize, ppu, text->bold)) width = std::max(width, w);
+    } else {
+        width = labelPlateWidth(characterCount(text->text), fPlateCharWidth, 0) * baseSize / 0.46f;
+    }
+    // Too wide for its column: the text is drawn smaller, never below what can be read.
+    if (room > 0 && width + fPlatePadding > room && width > 0) {
+        const float size = std::max(fMinFontSize, baseSize * (room - fPlatePadding) / width);
+        width *= size / baseSize;
+        text->fontSize = size;
+    }
+    if (plate) plate->size.x = text->text.empty() ? 0 : width + fPlatePadding;
+}
+
 void playersDetailes::placeLabels() {
-    // The avatar breathes by its scale; its labels keep their lines and their height.
-    const float breath = std::fabs(object().localScale.y) > 0.01f ? object().localScale.y : 1.0f;
-    if (nickName && fNameHeights.size() >= 2) {
-        nickName->object().localPosition.y = (fNameHeights[nameHigh_ ? 1 : 0] + labelShift_) / breath;
-        nickName->object().localScale.y = 1 / breath;
+    // The avatar breathes by its scale and turns by its sign; its labels keep their places and size.
+    Object& me = object();
+    const float breath = std::fabs(me.localScale.y) > 0.01f ? me.localScale.y : 1.0f;
+    const float across = std::fabs(me.localScale.x) > 0.01f ? me.localScale.x : 1.0f;
+    // Where the avatar stands decides: on an answer (under its occupant node) or in its seat.
+    const Object* node = me.parent();
+    const bool onAnswer = node && node->name == "playersPositions";
+    Place place = place_;
+    if (onAnswer) {
+        // The standing places: one row of five, a second row before it for the sixth on; with two
+        // rows there is no room above the heads (the row behind reaches the panel's edge).
+        constexpr std::size_t kRow = 5;
+        place = node->childCount() > kRow ? Place::AnswerBelly : Place::AnswerBelow;
+    }
+    const float shiftX = onAnswer ? 0 : labelShiftX_, shiftY = onAnswer ? 0 : labelShift_;
+    float nameY = fNameHeights.size() >= 2 ? fNameHeights[nameHigh_ ? 1 : 0] : 1.78f;
+    float scoreY = fScoreHeight;
+    if (place == Place::FrontSeat) nameY = fFrontNameHeight, scoreY = fFrontScoreHeight;
+    if (place == Place::AnswerBelow) scoreY = fAnswerScoreBelow;
+    if (place == Place::AnswerBelly) scoreY = fAnswerScoreBelly;
+    // What a label says may have changed since the last frame: its plate follows.
+    fit(nickName.get(), namePlate.get(), nameSize_, onAnswer ? 0 : nameRoom_);
+    fit(tScore.get(), scorePlate.get(), scoreSize_, 0);
+    // Kept on the screen: a label at the edge moves in, its avatar stays.
+    const float edge = halfScreenWidth() - 0.05f;
+    auto inside = [&](float x, const SpriteRenderer* plate) {
+        const float half = plate ? plate->size.x / 2 : 0;
+        const float at = me.position().x + x;
+        if (at + half > edge) return x - (at + half - edge);
+        if (at - half < -edge) return x + (-edge - (at - half));
+        return x;
+    };
+    if (nickName) {
+        Object& n = nickName->object();
+        // Hidden, not deactivated: the ghost modifier hides and shows the label object itself.
+        nickName->setEnabled(!onAnswer);
+        if (SpriteRenderer* plate = namePlate.get()) plate->setEnabled(!onAnswer);
+        const float x = inside(shiftX, namePlate.get());
+        n.localPosition.x = x / across;
+        n.localPosition.y = (nameY + shiftY) / breath;
+        n.localScale.y = 1 / breath;
     }
     if (tScore) {
-        tScore->object().localPosition.y = (fScoreHeight + labelShift_) / breath;
-        tScore->object().localScale.y = 1 / breath;
+        Object& t = tScore->object();
+        const float x = inside(shiftX, scorePlate.get());
+        t.localPosition.x = x / across;
+        t.localPosition.y = (scoreY + shiftY) / breath;
+        t.localScale.y = 1 / breath;
+        scoreOffHome_ = {x, scoreY + shiftY - fScoreHeight};
     }
 }
 
@@ -126,8 +202,10 @@ void playersDetailes::brows(int picture) {
 }
 
 void playersDetailes::PointsMinusPlus(int points) {
+    const int before = iScore;
     iScore = std::max(0, iScore + points);
-    floatingText(points, 0);
+    // What floats up is what the score did: a loss at nought takes nothing, so shows no number.
+    if (iScore != before) floatingText(iScore - before, 0);
     if (points >= 1) {
         if (animBreath) animBreath->setFloat("speed", engine().random().range(3.0f, 6.0f));
         if (playerMouth) playerMouth->text = ")";

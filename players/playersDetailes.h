@@ -39,15 +39,24 @@ public:
     std::vector<std::string> iCorneasRight;
     Ref<Object> txt3DpointsCoins;
     Ref<WorldText> playerMouth;
-    // The labels stand on lines of their seat whatever the seat's jitter: the name on the lower or
-    // the upper line (neighbours alternate, so wide names never meet), the score between them.
-    std::vector<float> fNameHeights{1.78f, 2.92f};
-    float fScoreHeight = 2.35f;
-    // Light plates behind the labels, sized by the number of characters (the game cannot measure text).
+    // Seated, the labels keep to their seat's lines and column whatever its jitter: the name on the
+    // lower or the upper line above the head (neighbours alternate, so wide names never meet), the
+    // score between. A front-row seat has the row behind above its head: its score goes on its belly,
+    // in front of everyone, and its name under its feet.
+    std::vector<float> fNameHeights{1.76f, 2.88f};
+    float fScoreHeight = 2.32f;
+    float fFrontScoreHeight = -0.22f;
+    float fFrontNameHeight = -1.08f;
+    // On an answer only the score shows, on its owner: under the feet while the avatars stand in one
+    // row, on every belly once a second row stands before the first.
+    float fAnswerScoreBelow = -0.98f;
+    float fAnswerScoreBelly = -0.15f;
+    // Light plates behind the labels, sized by the text as drawn.
     Ref<SpriteRenderer> namePlate;
     Ref<SpriteRenderer> scorePlate;
-    float fPlateCharWidth = 0.2f;
+    float fPlateCharWidth = 0.2f;  // where texts cannot be measured
     float fPlatePadding = 0.16f;
+    float fMinFontSize = 0.3f;     // a name squeezed to its column stays readable
     // Where the coins of a prize rise from, below the feet: clear of the crown and the score.
     Vec3 coinsOffset{0, -2, 0};
 
@@ -59,17 +68,39 @@ public:
     void CoinsMinusPlus(int coins);
     void iCorneasEyebrowsOff();
     void Reset();
-    // Which line the name takes, and how far the labels are moved back against the seat's jitter.
-    void seatLabels(bool upperLine, float shift);
+    // Seated: which line the name takes, whether the row behind stands over the head, how far the
+    // labels are moved back against the seat's jitter and how wide the name may be.
+    void seatLabels(bool upperLine, float shift, bool frontRow = false, float shiftX = 0, float nameRoom = 0);
+    // Standing on an answer (under its occupant node): only the score shows, by where it stands.
+    void answerLabels(std::size_t arrival, std::size_t occupants);
+    // On the podium: the rank before the name.
+    void showRank(int rank);
     bool nameOnUpperLine() const { return nameHigh_; }
     float labelShift() const { return labelShift_; }
+    // How far the score label stands from where a seated avatar's would, for marks that belong to the head.
+    Vec2 scoreOffHome() const { return scoreOffHome_; }
 
 private:
     void setUp();
     void brows(int picture);
     void floatingText(int points, int coins);
     void placeLabels();
+    void fit(WorldText* text, SpriteRenderer* plate, float baseSize, float room);
+    float halfScreenWidth();
+    enum class Place { Seat, FrontSeat, AnswerBelow, AnswerBelly };
+    Place place_ = Place::Seat;
+    float labelShiftX_ = 0;
+    float nameRoom_ = 0;
+    float nameSize_ = 0, scoreSize_ = 0;  // as the template has them
+    Vec2 scoreOffHome_;
+    struct Fitted {
+        std::string text;
+        float room = 0;
+        bool done = false;
+    };
+    Fitted fittedName_, fittedScore_;
     bool setUpDone_ = false;
+    std::string name_;  // as chosen: the ranking renames the object
     int shownScore_ = -1;
     bool nameHigh_ = false;
     float labelShift_ = 0;

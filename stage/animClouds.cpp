@@ -10,11 +10,17 @@
 
 namespace velun {
 
+namespace {
+constexpr double kClosingSeconds = 0.9;  // the cover's closing animation
+}  // namespace
+
 animClouds* animClouds::instance = nullptr;
 Signal<> animClouds::entryRefunded;
 Signal<> animClouds::reopenedAfterRefund;
 
 void animClouds::awake() {
+    // A scene starts under the cover with its loading done: the words wait for a scene change.
+    showLoading(false);
     // The addresses are settings, so that a machine without internet can use loopback ones.
     if (urlGoogle.empty() && services().settings) urlGoogle = services().settings->getList("internetCheckUrls");
 }
@@ -31,19 +37,28 @@ void animClouds::animCloudsOn(const std::string& sceneName) {
     else startSequence(GoToThisScene(sceneName));
 }
 
+void animClouds::showLoading(bool shown) {
+    if (Object* words = object().find("cover/loading")) words->setActive(shown);
+}
+
 void animClouds::animCloudsOff() {
     isOnOff = false;
+    showLoading(false);
     if (Animator* a = anim()) a->setBool("anim", false);
     if (MusicManager::instance) MusicManager::instance->mPlayer("animClouds off");
 }
 
 Task animClouds::GoToThisScene(std::string sceneName) {
-    co_await wait(1.5);
+    co_await wait(kClosingSeconds);
+    showLoading(true);
+    co_await wait(1.5 - kClosingSeconds);
     engine().loadScene(sceneName);
 }
 
 Task animClouds::InternetAccess(std::string sceneName) {
-    co_await wait(1.0);
+    co_await wait(kClosingSeconds);
+    showLoading(true);
+    co_await wait(1.0 - kClosingSeconds);
     weHaveInternetAccess = false;
     int previous = 0;
     for (int attempts = 0; attempts <= 2; ++attempts) {
@@ -70,6 +85,7 @@ Task animClouds::InternetAccess(std::string sceneName) {
     const int fee = room == "room10" ? 30 : room == "roomProMax" ? 100 : 0;
     if (fee) profile.setInt("velun-coins", saturatingAdd(profile.getInt("velun-coins"), fee));
     clearPendingEntry(profile);
+    showLoading(false);
     entryRefunded.emit();
     if (notification::instance) notification::instance->sendNotif("مشکلی پیش امده بعدا دوباره تلاش کنید...", "notif");
     co_await wait(1.2);

@@ -31,6 +31,8 @@ public:
 private:
     Task GoToThisScene(std::string sceneName);
     Task InternetAccess(std::string sceneName);
+    // "Loading" is said only while a scene is on its way.
+    void showLoading(bool shown);
     Animator* anim() const { return object().get<Animator>(); }
 };
 

@@ -13,6 +13,7 @@
 #include "match/remover.h"
 #include "match/swController.h"
 #include "players/aiPlayers.h"
+#include "players/player.h"
 #include "players/playersDetailes.h"
 
 namespace velun::test {
@@ -140,7 +141,7 @@ TEST_P(MatchScenario, AWholeMatchSeatsScoresRanksRemovesAndPays) {
         windowWasOpen = open;
         return matchOver();
     })) << "the match did not reach its end";
-    ASSERT_TRUE(userRemoved || !m.finished()) << "the match was left without the user's removal";
+    ASSERT_FALSE(m.finished()) << "the match was left before its end";
     const std::string trace = m.traceText();
     EXPECT_EQ(countCues(trace, "DingDingDing"), 1);
     // A departure of the last seat is not replaced, so a room may hold one fewer.
@@ -149,8 +150,8 @@ TEST_P(MatchScenario, AWholeMatchSeatsScoresRanksRemovesAndPays) {
 
     RecordProperty("ending", userRemoved ? "user removed" : "podium");
     if (userRemoved) {
-        // Taken to the menu with nothing paid and the streak as it was.
-        EXPECT_TRUE(m.finished());
+        // Its result shown with the way back, nothing paid and the streak as it was.
+        EXPECT_EQ(player::instance, nullptr);
         EXPECT_EQ(store.getInt("velun-coins"), 100);
         EXPECT_EQ(store.getInt("velun-superboss"), 2);
         return;

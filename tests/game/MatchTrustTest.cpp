@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <set>
 
 #include "app/HeadlessSession.h"
@@ -12,6 +14,7 @@
 #include "match/playersParent.h"
 #include "match/qController.h"
 #include "match/remover.h"
+#include "match/swController.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/UiText.h"
 #include "players/CrownClown.h"
@@ -20,6 +23,7 @@
 #include "players/playersAnimTrz.h"
 #include "players/playersDetailes.h"
 #include "players/txt3DpointsCoins.h"
+#include "stage/nicknameShown.h"
 
 namespace velun::test {
 namespace {
@@ -143,7 +147,17 @@ TEST_F(OpenWindow, ASecondTapOnOnesOwnAnswerChangesNothing) {
     EXPECT_EQ(pd->fDelayTemporary, stamp);
 }
 
-TEST(MatchReveal, ATapWhileTheAnswersAppearIsActedOnWhenTheWindowOpens) {
+// The angle at which an answer panel is drawn this frame.
+float drawnTilt(HeadlessSession& s, const Object& answer) {
+    for (const DrawItem& item : s.engine->drawFrame().world)
+        if (item.source == &answer) {
+            const Vec3 right = item.transform.transformPoint({1, 0, 0}) - item.transform.transformPoint({0, 0, 0});
+            return std::atan2(right.y, right.x) * 180 / kPi;
+        }
+    return 1000;
+}
+
+TEST(MatchReveal, ATapWhileTheAnswersAppearShakesThePanelIsHeardAndIsNotKept) {
     MemoryProfileStore store;
     HeadlessSession s(store, 21, "room10", -1);
     const auto& answers = aController::instance->answers;
@@ -154,15 +168,48 @@ TEST(MatchReveal, ATapWhileTheAnswersAppearIsActedOnWhenTheWindowOpens) {
             if (answers[k]->get<Animator>()->getInteger("anim") == 1) shown = static_cast<int>(k);
         return shown >= 0;
     }, 120));
-    for (int i = 0; i < 30; ++i) s.step();
+    for (int i = 0; i < 40; ++i) s.step();  // the panel has settled at its tilt
     ASSERT_FALSE(windowOpen());
+    const float settled = drawnTilt(s, *answers[shown]);
+    const std::size_t from = traceLines(s);
     tapWorld(s, answers[shown]->position());
+    EXPECT_EQ(cues(s, "not yet", from), 1);
+    float widest = 0;
+    for (int i = 0; i < 20; ++i) {
+        s.step();
+        widest = std::max(widest, std::fabs(drawnTilt(s, *answers[shown]) - settled));
+    }
+    EXPECT_GT(widest, 3.0f) << "the tapped panel does not shake as drawn";
+    for (int i = 0; i < 30; ++i) s.step();
+    EXPECT_LT(std::fabs(drawnTilt(s, *answers[shown]) - settled), 0.5f) << "the panel does not come to rest";
+    // Nothing is kept for the window: the user is still in its seat when it opens, and after.
     auto* pd = user().get<playersDetailes>();
-    EXPECT_FALSE(pd->iVoted);
     ASSERT_TRUE(s.stepUntil(windowOpen, 10));
-    EXPECT_TRUE(pd->iVoted);
-    EXPECT_EQ(user().parent(), node(shown));
-    EXPECT_FLOAT_EQ(pd->fDelayTemporary, 10);  // counted at the window's opening, the first moment allowed
+    for (int i = 0; i < 10; ++i) s.step();
+    EXPECT_FALSE(pd->iVoted);
+    EXPECT_EQ(user().parent(), &playersParent::instance->object());
+}
+
+TEST(MatchReveal, ATapAfterTimeUpShowsAndSoundsTimeUpAgainAndChangesNothing) {
+    MemoryProfileStore store;
+    HeadlessSession s(store, 7, "room5", -1);
+    ASSERT_TRUE(s.stepUntil(windowOpen, 120));
+    ASSERT_TRUE(s.stepUntil([] { return !windowOpen(); }, 15));
+    Object& banner = s.object("ui/timesUp");
+    // Once the first showing has gone, a late tap brings it back, heard.
+    ASSERT_TRUE(s.stepUntil([&] { return !banner.activeSelf(); }, 5));
+    const std::size_t from = traceLines(s);
+    tapWorld(s, aController::instance->answers[0]->position());
+    EXPECT_TRUE(banner.activeSelf());
+    EXPECT_EQ(cues(s, "times up", from), 1);
+    bool drawn = false;
+    const std::string words = s.shaper.shape("وقت تموم شد!");
+    for (int i = 0; i < 20; ++i) s.step();
+    for (const DrawItem& item : s.engine->drawFrame().canvas)
+        if (item.kind == DrawKind::Text && item.text == words && item.color.a > 0.9f) drawn = true;
+    EXPECT_TRUE(drawn) << "time-up is not drawn after the late tap";
+    EXPECT_FALSE(user().get<playersDetailes>()->iVoted);
+    EXPECT_EQ(user().parent(), &playersParent::instance->object());
 }
 
 TEST(MatchReveal, TheOrderOfTheAnswersSaysNothingAboutWhichIsRight) {
@@ -194,6 +241,42 @@ TEST(MatchReveal, TheOrderOfTheAnswersSaysNothingAboutWhichIsRight) {
     const std::set<int> ranks(rankOfRight.begin(), rankOfRight.end());
     EXPECT_EQ(ranks.size(), 4u) << "the right answer keeps to some places in the reveal";
     EXPECT_LT(std::count(rankOfRight.begin(), rankOfRight.end(), 3), static_cast<long>(rankOfRight.size() / 2));
+}
+
+// The floating texts near a point, as they read.
+std::vector<std::string> floatingTextsAt(HeadlessSession& s, Vec3 at) {
+    std::vector<std::string> out;
+    for (auto& root : s.engine->roots())
+        if (auto* t = root->get<txt3DpointsCoins>(); t && root->activeSelf() && t->iPoint != 0)
+            if (std::fabs(root->position().x - at.x) < 0.01f && std::fabs(root->position().y - at.y) < 0.01f)
+                out.push_back(t->txt3D->text);
+    return out;
+}
+
+TEST(MatchScores, WhatFloatsUpIsWhatTheScoreDid) {
+    const struct {
+        int before, after;
+        std::vector<std::string> floated;
+    } cases[] = {{0, 0, {}}, {3, 2, {"-1\n\n\n"}}};
+    for (const auto& c : cases) {
+        MemoryProfileStore store;
+        HeadlessSession s(store, 7, "room5", -1);
+        ASSERT_TRUE(s.stepUntil(windowOpen, 120));
+        auto* pd = user().get<playersDetailes>();
+        pd->iScore = c.before;
+        ASSERT_TRUE(s.stepUntil([] { return !windowOpen(); }, 15));
+        // The user did not answer: its loss comes with the last wrong answer shown.
+        const Vec3 at = user().position();
+        std::vector<std::string> seen;
+        ASSERT_TRUE(s.stepUntil([&] {
+            for (const auto& t : floatingTextsAt(s, at)) seen = {t};
+            return pd->iScore != c.before || s.engine->time() > 0 && !qController::instance->timeIsUp;
+        }, 15));
+        for (int i = 0; i < 10; ++i) s.step();
+        for (const auto& t : floatingTextsAt(s, at)) seen = {t};
+        EXPECT_EQ(pd->iScore, c.after) << "from " << c.before;
+        EXPECT_EQ(seen, c.floated) << "from " << c.before;
+    }
 }
 
 TEST(MatchSpeed, AQuestionNotAnsweredAddsNothingAndTimeUpIsSeenAndHeard) {
@@ -271,25 +354,32 @@ TEST(MatchSounds, AnOpponentsOwnStepHookIsHeardAndTheUsersStepsOnce) {
     EXPECT_LE(steps, 5) << "each of the user's steps is heard once";
 }
 
-TEST(MatchNotices, AnEliminatedUserIsToldItsPlaceBeforeTheMenu) {
+TEST(MatchNotices, AnEliminatedUserReadsItsPlacePointsAndLostFeeUntilItGoesBack) {
     MemoryProfileStore store;
     HeadlessSession s(store, 31, "room10", -1);
     ASSERT_TRUE(s.stepUntil([] { return qController::instance->iQuestion == 6 && windowOpen(); }, 300));
     for (auto& p : controller::instance->gAllPlayers)
         if (p->tag == "aiPlayer") p->get<playersDetailes>()->iScore = 50;
-    std::size_t seated = 0;
-    ASSERT_TRUE(s.stepUntil([&] {
-        if (s.finished()) return true;
-        if (!remover::instance->oneTime4eachQuestion[6]) seated = playersParent::instance->object().childCount();
-        return false;
-    }, 80));
-    double toldAt = -1, leftAt = -1;
-    for (const auto& e : s.traceEvents()) {
-        if (e["ev"] == "toast" && e["text"] == eliminationNotice(static_cast<int>(seated))) toldAt = e["t"].get<double>();
-        if (e["ev"] == "cue" && e["name"] == "animClouds on" && leftAt < 0 && toldAt >= 0) leftAt = e["t"].get<double>();
-    }
-    ASSERT_GE(toldAt, 0) << "no toast names the user's place " << seated;
-    EXPECT_GT(leftAt, toldAt + 2.5) << "the notice has no time to be read";
+    const int points = user().get<playersDetailes>()->iScore;
+    const int seated = static_cast<int>(controller::instance->gAllPlayers.size());
+    Object& back = *controller::instance->uiGetCoinsAndGoBackToMenuText;
+    ASSERT_TRUE(s.stepUntil([&] { return back.activeSelf(); }, 80)) << "the eliminated user is offered no way back";
+    EXPECT_EQ(player::instance, nullptr);
+    const std::string result = s.shaper.shape(eliminationResult(seated, seated, points, 30));
+    bool drawn = false;
+    for (int i = 0; i < 30; ++i) s.step();
+    for (const DrawItem& item : s.engine->drawFrame().canvas)
+        if (item.kind == DrawKind::Text && item.text == result) drawn = true;
+    EXPECT_TRUE(drawn) << "the result is not drawn";
+    EXPECT_EQ(back.find("label")->get<UiText>()->text, s.shaper.shape(backToMenuWithoutPrize));
+    // The result stays to be read; the player leaves by the button.
+    for (int i = 0; i < 20 * 60; ++i) s.step();
+    EXPECT_FALSE(s.finished());
+    EXPECT_EQ(cues(s, "qPanelOn", traceLines(s) - 1), 0);
+    const Vec2 at = s.engine->screenPointOf(back);
+    s.engine->queuePointer({PointerEvent::Type::Down, at.x, at.y});
+    s.engine->queuePointer({PointerEvent::Type::Up, at.x, at.y});
+    EXPECT_TRUE(s.stepUntil([&] { return s.finished(); }, 5));
 }
 
 TEST(MatchNotices, ThePodiumSaysThePlaceAndThePrizeAndOffersNoCoinsWhenNoneWereWon) {
@@ -307,9 +397,41 @@ TEST(MatchNotices, ThePodiumSaysThePlaceAndThePrizeAndOffersNoCoinsWhenNoneWereW
         Object& back = *controller::instance->uiGetCoinsAndGoBackToMenuText;
         ASSERT_TRUE(s.stepUntil([&] { return back.activeSelf(); }, 60));
         const int place = c.first ? 1 : seated;
-        EXPECT_EQ(s.object("ui/podium").get<UiText>()->text, s.shaper.shape(podiumWords(place, c.first ? 10 : 0)));
+        Object& ranks = playersParent::instance->object();
+        bool tie = false;
+        for (std::size_t k = 0; k + 1 < ranks.childCount(); ++k)
+            tie = tie || ranks.child(k)->get<playersDetailes>()->iScore == ranks.child(k + 1)->get<playersDetailes>()->iScore;
+        EXPECT_EQ(s.object("ui/podium").get<UiText>()->text,
+                  s.shaper.shape(podiumWords(place, c.first ? 10 : 0, player::instance->pd->iScore, tie)));
         EXPECT_EQ(back.find("label")->get<UiText>()->text,
                   s.shaper.shape(c.first ? "دریافت سکه و برگشت به منو" : backToMenuWithoutPrize));
+    }
+}
+
+TEST(MatchNotices, ThePodiumNumbersItsRanksAndTellsHowEqualScoresWereSplit) {
+    for (const bool tied : {true, false}) {
+        MemoryProfileStore store;
+        HeadlessSession s(store, 9, "room5", -1);
+        // The names as chosen: the ranking renames the objects.
+        std::map<const Object*, std::string> names;
+        ASSERT_TRUE(s.stepUntil([] { return qController::instance->iQuestion == 1; }, 120));
+        for (auto& p : controller::instance->gAllPlayers) names[p.get()] = p->name;
+        Object& backdrop = *swController::instance->background;
+        ASSERT_TRUE(s.stepUntil([&] { return backdrop.activeSelf(); }, 400));
+        Object& ranks = playersParent::instance->object();
+        // As the match end reads the ranks: equal points, or each its own.
+        for (std::size_t k = 0; k < ranks.childCount(); ++k)
+            ranks.child(k)->get<playersDetailes>()->iScore = tied ? 7 : 20 - static_cast<int>(k);
+        Object& back = *controller::instance->uiGetCoinsAndGoBackToMenuText;
+        ASSERT_TRUE(s.stepUntil([&] { return back.activeSelf(); }, 60));
+        const std::string words = s.object("ui/podium").get<UiText>()->text;
+        EXPECT_EQ(words.find(s.shaper.shape(tieRule)) != std::string::npos, tied) << "tied " << tied;
+        for (std::size_t k = 0; k < ranks.childCount(); ++k) {
+            const Object* avatar = ranks.child(k);
+            EXPECT_EQ(avatar->get<playersDetailes>()->nickName->text,
+                      nicknameShown(&s.shaper, std::to_string(k + 1) + ". " + names[avatar]))
+                << "rank " << k + 1;
+        }
     }
 }
 

@@ -180,7 +180,12 @@ TEST(Elimination, AnEliminatedUserGoesToTheMenuUnpaidWithTheStreakKept) {
     Ref<Object> user = &player::instance->object();
     ASSERT_TRUE(s.stepUntil([&] { return !user; }, 60)) << "the user was not removed";
     EXPECT_EQ(player::instance, nullptr);
-    // The next question still loads without the user until the cover takes the match to the menu.
+    // The match is over for the user: its result waits for the way back to the menu.
+    Object& back = *controller::instance->uiGetCoinsAndGoBackToMenuText;
+    ASSERT_TRUE(s.stepUntil([&] { return back.activeSelf(); }, 30));
+    const Vec2 at = s.engine->screenPointOf(back);
+    s.engine->queuePointer({PointerEvent::Type::Down, at.x, at.y});
+    s.engine->queuePointer({PointerEvent::Type::Up, at.x, at.y});
     ASSERT_TRUE(s.stepUntil([&] { return s.finished(); }, 30));
     EXPECT_FALSE(s.engine->hasFatalError());
     EXPECT_EQ(store.getInt("velun-coins"), 70);

@@ -1,7 +1,7 @@
 // The avatars' labels as the data lays them out, measured in the real face: each name and score on
-// its plate, the plates clear of each other, of the avatars drawn in front of them, of the
-// question card and of the screen's edges, in every seat layout and on the podium, however the
-// seats are jittered.
+// its plate, the plates clear of each other, of the other avatars' eyes, of the question card and
+// of the screen's edges, in every seat layout and on the podium, however the seats are jittered
+// (the labels keep to their seat; the avatar moves under them).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,16 +64,20 @@ struct Box {
 // What the data says of the labels, in world units relative to the seat.
 struct Labels {
     float nameHeights[2], scoreHeight;
+    float frontName, frontScore;         // a seat with the row behind over its head
     float namePlate, namePlateHeight;    // the widest plate a name of ten characters gets
     float scorePlate, scorePlateHeight;  // two digits: a match pays at most 45 points
     float hatTop, bottom, halfWidth;     // the avatar's own outline
 
-    // The plates a seat's labels may cover, each widened by the jitter across.
-    std::vector<Box> of(float x, float y, std::size_t k) const {
-        const float tilt = std::sin(kNameTilt * kPi / 180) * namePlate / 2;
-        return {{x, y + nameHeights[k % 2], namePlate / 2 + kJitter, namePlateHeight / 2 + tilt},
-                {x, y + scoreHeight, scorePlate / 2 + kJitter, scorePlateHeight / 2}};
+    // The plates a seat's labels cover: a name as wide as its room lets it be.
+    std::vector<Box> of(float x, float y, bool upper, bool front, float room) const {
+        const float name = std::min(namePlate, room);
+        const float tilt = std::sin(kNameTilt * kPi / 180) * name / 2;
+        return {{x, y + (front ? frontName : nameHeights[upper ? 1 : 0]), name / 2, namePlateHeight / 2 + tilt},
+                {x, y + (front ? frontScore : scoreHeight), scorePlate / 2, scorePlateHeight / 2}};
     }
+    // The eyes of the avatar, wherever its jitter puts it.
+    Box eyes(float x, float y) const { return {x, y + 0.225f, 0.3f + kJitter, 0.175f + kJitter}; }
     // The avatar, wherever its jitter puts it.
     Box avatar(float x, float y) const {
         return {x, y + (hatTop + bottom) / 2, halfWidth + kJitter, (hatTop - bottom) / 2 + kJitter};
@@ -110,6 +114,8 @@ protected:
         labels.nameHeights[0] = record["fNameHeights"][0].get<float>();
         labels.nameHeights[1] = record["fNameHeights"][1].get<float>();
         labels.scoreHeight = record["fScoreHeight"].get<float>();
+        labels.frontName = record["fFrontNameHeight"].get<float>();
+        labels.frontScore = record["fFrontScoreHeight"].get<float>();
         labels.namePlate = labelPlateWidth(10, charWidth, padding);
         labels.namePlateHeight = component(child(name, "plate"), "Sprite")["size"][1].get<float>();
         labels.scorePlate = labelPlateWidth(2, charWidth, padding);
@@ -144,7 +150,8 @@ protected:
                 const float cardHalf = component(child(slot, "panel"), "UiImage")["size"][1].get<float>() / 2;
                 scene.cardBottom = (cardY - cardHalf) * unit;
                 const Json& words = child(o, "podium");
-                scene.podiumWordsTop = (words["position"][1].get<float>() + component(words, "UiText")["fontSize"].get<float>() / 2) * unit;
+                // Two lines at most: the place and, on a tie, the rule that split it.
+                scene.podiumWordsTop = (words["position"][1].get<float>() + component(words, "UiText")["fontSize"].get<float>()) * unit;
             }
     }
 
@@ -155,26 +162,49 @@ protected:
         return static_cast<float>(fonts.lineWidth(shaped, points, true)) / line * size;
     }
 
-    // Every pair of labels and every label under an avatar drawn in front of it, in one layout.
+    // As the seat layout decides: the row behind over the head, and the room a name has.
+    static bool front(const std::vector<Vec3>& seats, std::size_t k) {
+        for (const Vec3& o : seats)
+            if (o.y - seats[k].y > 0.5f && o.y - seats[k].y < 2.6f && std::fabs(o.x - seats[k].x) < 1.6f) return true;
+        return false;
+    }
+    static bool alternates(const std::vector<Vec3>& seats, std::size_t k) {
+        if (front(seats, k)) return false;
+        for (std::size_t j = 0; j < seats.size(); ++j)
+            if (j != k && std::fabs(seats[j].y - seats[k].y) <= 0.5f && std::fabs(seats[j].x - seats[k].x) < 2.4f) return true;
+        return false;
+    }
+    static float room(const std::vector<Vec3>& seats, std::size_t k) {
+        const bool alternating = alternates(seats, k);
+        float r = 1e9f;
+        for (std::size_t j = 0; j < seats.size(); ++j)
+            if (j != k && std::fabs(seats[j].y - seats[k].y) <= 0.5f && (!alternating || j % 2 == k % 2))
+                r = std::min(r, std::fabs(seats[j].x - seats[k].x));
+        return r < 1e8f ? r - 0.12f : 1e9f;
+    }
+    std::vector<Box> labelsOf(const std::vector<Vec3>& seats, std::size_t k) const {
+        return labels.of(seats[k].x, seats[k].y, alternates(seats, k) && k % 2 == 1, front(seats, k), room(seats, k));
+    }
+
+    // Every pair of labels, and every label over another avatar's eyes, in one layout.
     void expectClear(const std::string& what, const std::vector<Vec3>& seats, float top) {
         for (std::size_t a = 0; a < seats.size(); ++a) {
-            const auto mine = labels.of(seats[a].x, seats[a].y, a);
+            const auto mine = labelsOf(seats, a);
             for (const Box& l : mine) {
-                EXPECT_GE(l.bottom(), seats[a].y + labels.hatTop + kJitter) << what << ", seat " << a << ": a label over its own hat";
+                if (!front(seats, a))
+                    EXPECT_GE(l.bottom(), seats[a].y + labels.hatTop + kJitter) << what << ", seat " << a << ": a label over its own hat";
                 EXPECT_LE(l.top(), top) << what << ", seat " << a << ": a label under the card or off the top";
                 EXPECT_LE(std::fabs(l.x) + l.halfW, scene.halfWidth + 1e-4f) << what << ", seat " << a << ": a label off the side";
             }
             EXPECT_FALSE(mine[0].meets({mine[1].x, mine[1].y, 0, mine[1].halfH})) << what << ", seat " << a << ": its name on its score";
             for (std::size_t b = 0; b < seats.size(); ++b) {
                 if (b == a) continue;
-                const auto theirs = labels.of(seats[b].x, seats[b].y, b);
+                const auto theirs = labelsOf(seats, b);
                 for (std::size_t i = 0; i < mine.size(); ++i)
                     for (std::size_t j = 0; j < theirs.size(); ++j)
                         EXPECT_FALSE(mine[i].meets(theirs[j])) << what << ": seats " << a << " and " << b << " (labels " << i << ", " << j << ") can meet";
-                // A smaller y is drawn in front: the avatar of seat b may cover seat a's labels.
-                if (seats[b].y < seats[a].y + 2 * kJitter)
-                    for (const Box& l : mine)
-                        EXPECT_FALSE(l.meets(labels.avatar(seats[b].x, seats[b].y))) << what << ": seat " << b << " stands over a label of seat " << a;
+                for (const Box& l : mine)
+                    EXPECT_FALSE(l.meets(labels.eyes(seats[b].x, seats[b].y))) << what << ": a label of seat " << a << " on the eyes of seat " << b;
             }
         }
     }
@@ -218,8 +248,11 @@ TEST_F(NameLabels, LabelsNeverMeetInAnySeatLayoutNorOnThePodium) {
     }
     // The podium holds every avatar there can be; no card is shown over it.
     expectClear("the podium", scene.podium, scene.halfHeight);
-    for (std::size_t k = 0; k < scene.podium.size(); ++k)
+    for (std::size_t k = 0; k < scene.podium.size(); ++k) {
         EXPECT_GE(scene.podium[k].y + labels.bottom - kJitter, scene.podiumWordsTop) << "podium place " << k << " stands under the words";
+        for (const Box& l : labelsOf(scene.podium, k))
+            EXPECT_GE(l.bottom(), scene.podiumWordsTop) << "podium place " << k << ": a label under the words";
+    }
 }
 
 }  // namespace

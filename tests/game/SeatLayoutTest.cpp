@@ -29,7 +29,7 @@ TEST(SeatLayout, EachAvatarWalksToItsRanksPlaceWithinAJitter) {
 // alternate lines; the crown keeps to the leader's head, not to the moved labels.
 TEST(SeatLayout, LabelsStandOnTheirSeatsLinesAndTheCrownOnTheLeadersHead) {
     MemoryProfileStore store;
-    HeadlessSession s(store, 9, "room10", -1);
+    HeadlessSession s(store, 10, "room10", -1);
     ASSERT_TRUE(s.stepUntil([] { return qController::instance->iQuestion == 1; }, 120));
     Object& parent = playersParent::instance->object();
     const std::size_t n = parent.childCount();
@@ -39,11 +39,22 @@ TEST(SeatLayout, LabelsStandOnTheirSeatsLinesAndTheCrownOnTheLeadersHead) {
     for (std::size_t k = 0; k < n; ++k) {
         auto* pd = parent.child(k)->get<playersDetailes>();
         const float y = pd->targetPosition.y;
-        EXPECT_EQ(pd->nameOnUpperLine(), k % 2 == 1) << k;
-        // Where the labels stand once the avatar has arrived, its breathing included.
+        // A seat with the row behind over its head has its name under the feet and its score on the
+        // belly; above the heads, close neighbours' names take turns on the two lines.
+        bool front = false, close = false;
+        for (const Vec3& other : layout) {
+            front = front || (other.y - layout[k].y > 0.5f && other.y - layout[k].y < 2.6f && std::fabs(other.x - layout[k].x) < 1.6f);
+            close = close || (&other != &layout[k] && std::fabs(other.y - layout[k].y) <= 0.5f && std::fabs(other.x - layout[k].x) < 2.4f);
+        }
+        EXPECT_EQ(pd->nameOnUpperLine(), !front && close && k % 2 == 1) << k;
+        const float nameAt = front ? pd->fFrontNameHeight : pd->fNameHeights[pd->nameOnUpperLine() ? 1 : 0];
+        const float scoreAt = front ? pd->fFrontScoreHeight : pd->fScoreHeight;
+        // Where the labels stand once the avatar has arrived, its breathing and its jitter included:
+        // on the seat's own lines and column.
         const float breath = parent.child(k)->localScale.y;
-        EXPECT_NEAR(y + pd->nickName->object().localPosition.y * breath, layout[k].y + pd->fNameHeights[k % 2], 1e-4f) << k;
-        EXPECT_NEAR(y + pd->tScore->object().localPosition.y * breath, layout[k].y + pd->fScoreHeight, 1e-4f) << k;
+        EXPECT_NEAR(y + pd->nickName->object().localPosition.y * breath, layout[k].y + nameAt, 1e-4f) << k;
+        EXPECT_NEAR(y + pd->tScore->object().localPosition.y * breath, layout[k].y + scoreAt, 1e-4f) << k;
+        EXPECT_NEAR(pd->tScore->object().position().x, layout[k].x, 0.05f) << k;
         largestShift = std::max(largestShift, std::fabs(pd->labelShift()));
     }
     EXPECT_GT(largestShift, 0.05f) << "no seat was jittered: the test shows nothing";
@@ -56,8 +67,8 @@ TEST(SeatLayout, LabelsStandOnTheirSeatsLinesAndTheCrownOnTheLeadersHead) {
     auto onTheHead = [&] {
         const Vec3 c = CrownClown::crown->object().position();
         const Vec3 l = leader.position();
-        // Across: with the score (the avatar leans a little); up: its head, not the moved label.
-        return std::fabs(c.x - pd->tScore->object().position().x - offset.x) < 0.02f &&
+        // Across: its own column (the avatar leans a little); up: its head, not the moved label.
+        return std::fabs(c.x - l.x - offset.x) < 0.06f &&
                std::fabs(c.y - (l.y + pd->fScoreHeight + offset.y)) < 0.02f;
     };
     // While the leader sits in its seat, its labels moved by the seat's jitter.

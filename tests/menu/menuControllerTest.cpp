@@ -6,6 +6,9 @@
 #include "menu/roomsController.h"
 #include "menu/tController.h"
 #include "stage/animClouds.h"
+#include "platform/Button.h"
+#include "platform/sdl/FontSet.h"
+#include "platform/sdl/SdlTextMeasure.h"
 #include "tests/menu/MenuSession.h"
 
 namespace velun::test {
@@ -203,6 +206,51 @@ TEST(SocialLink, OpensTheProfilePageFromTheSettings) {
     const auto links = m.events("link");
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(links[0]["url"], m.session.settings.getString("socialLink"));
+}
+
+}  // namespace
+}  // namespace velun::test
+
+namespace velun::test {
+namespace {
+
+// The menu avatar's nickname as drawn, in screen pixels, beside the rename button's touch area.
+TEST(MenuNickname, TheLongestNameIsDrawnWholeOnTheScreenAndClearOfTheRenameButton) {
+    for (const char* name : {"WWWWWWWWWW", "ششششششششش", "مممممممممم"}) {
+        MemoryProfileStore store;
+        returningUser(store, 100, 3);
+        store.setString("velun-playername", name);
+        MenuSession m(store);
+        m.waitForMenu();
+        const ViewMapping view = m.engine().view();
+        const DrawFrame frame = m.engine().drawFrame();
+        FontSet fonts(FontSet::defaultFiles(FontSet::defaultDirectory()));
+        SdlTextMeasure measure(fonts);
+        bool drawn = false;
+        float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+        for (const DrawItem& item : frame.world) {
+            if (!item.source || item.source->name != "nick name" || item.kind != DrawKind::Text || item.text.empty()) continue;
+            drawn = true;
+            float w = 0;
+            for (float line : measure.lineWidths(item.text, item.fontSize, view.pixelsPerUnit(), item.bold)) w = std::max(w, line);
+            for (float sx : {-0.5f, 0.5f})
+                for (float sy : {-0.5f, 0.5f}) {
+                    const Vec3 p = item.transform.transformPoint({sx * w, sy * item.fontSize, 0});
+                    const Vec2 s = view.worldToScreen(p);
+                    left = std::min(left, s.x), right = std::max(right, s.x), top = std::min(top, s.y), bottom = std::max(bottom, s.y);
+                }
+        }
+        ASSERT_TRUE(drawn) << name;
+        EXPECT_GE(left, 0) << name;
+        EXPECT_LE(right, view.width) << name;
+        Object* button = m.find("ui/skinShop/editName");
+        ASSERT_NE(button, nullptr);
+        const Vec2 c = m.engine().screenPointOf(*button);
+        const float half = button->get<Button>()->size.x * view.canvasScale() / 2;
+        const bool meets = left < c.x + half && c.x - half < right && top < c.y + half && c.y - half < bottom;
+        EXPECT_FALSE(meets) << name << " runs under the rename button: name " << left << ".." << right << " x " << top << ".."
+                            << bottom << ", button at " << c.x << "," << c.y << " +-" << half;
+    }
 }
 
 }  // namespace

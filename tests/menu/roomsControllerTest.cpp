@@ -7,6 +7,7 @@
 #include "menu/roomsController.h"
 #include "stage/MusicManager.h"
 #include "stage/animClouds.h"
+#include "players/player.h"
 #include "tests/menu/MenuSession.h"
 
 namespace velun::test {
@@ -296,6 +297,36 @@ TEST(PendingFee, AFeeLeftPendingByAnEarlierRunGoesBackOnceAndNeverBeyondTheLimit
         EXPECT_EQ(store.getInt("velun-pendingEntry"), 0);
         EXPECT_EQ(settlePendingEntry(store), 0) << "given back once";
     }
+}
+
+}  // namespace
+}  // namespace velun::test
+
+namespace velun::test {
+namespace {
+
+// "Loading" is drawn while the match is on its way, and not while a loaded room waits for its players.
+TEST(RoomEntry, LoadingIsSaidOnlyWhileTheMatchLoads) {
+    MemoryProfileStore store;
+    returningUser(store, 30, 3);
+    MenuSession m(store);
+    m.waitForMenu();
+    m.session.http->addRule({.pattern = "8787", .delay = 0.5});
+    const std::string words = m.session.shaper.shape("در حال بارگذاری…");
+    auto said = [&] {
+        for (const DrawItem& item : m.engine().drawFrame().canvas)
+            if (item.kind == DrawKind::Text && item.text == words) return true;
+        return false;
+    };
+    m.tap(button("room5"));
+    double saidInMenu = 0, saidInGame = 0;
+    ASSERT_TRUE(m.stepUntil([&] {
+        if (said()) (m.engine().sceneName() == "game" ? saidInGame : saidInMenu) += 1.0 / 60;
+        return m.engine().sceneName() == "game" && player::instance && !animClouds::instance->isOnOff &&
+               !m.find("ui/clouds/cover")->activeSelf();
+    }, 20)) << "the match never opened";
+    EXPECT_GT(saidInMenu, 0.3) << "nothing says the match is loading";
+    EXPECT_EQ(saidInGame, 0) << "the loaded room says it is loading";
 }
 
 }  // namespace

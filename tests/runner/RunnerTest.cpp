@@ -128,6 +128,16 @@ TEST_F(RunnerTest, TheRoomOptionIsWrittenBeforeTheSceneAndTheProfilePersists) {
     EXPECT_TRUE(found);
 }
 
+// Headless, a run without --seed is the run with seed 1, so scripted tests stay repeatable.
+TEST_F(RunnerTest, AHeadlessRunWithoutASeedPlaysSeedOne) {
+    const std::string script = "{\"t\": 0.3, \"do\": \"tap\", \"target\": \"go\"}\n{\"t\": 1, \"do\": \"dump\"}\n";
+    ASSERT_EQ(run("--max-time 3", script).status, 0);
+    const std::string unseeded = traceText();
+    ASSERT_EQ(run("--seed 1 --max-time 3", script).status, 0);
+    EXPECT_EQ(traceText(), unseeded);
+    EXPECT_EQ(unseeded.find("seed "), std::string::npos) << "a seed headless runs always play is not news";
+}
+
 TEST_F(RunnerTest, ShapeAndScreenshotCommandsWork) {
     FILE* p = popen(VELUN_BINARY " shape 'سوال 1 از 9'", "r");
     std::array<char, 256> buf{};

@@ -12,8 +12,12 @@
 #include <thread>
 #include <vector>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
+#include <vector>
+
+#include "platform/Json.h"
 
 extern char** environ;
 
@@ -161,6 +165,43 @@ TEST(WindowShot, TheDefaultWindowFitsASmallScreen) {
     EXPECT_GE(s->h, 600);
     EXPECT_NEAR(double(s->w) / s->h, 9.0 / 16, 0.005);
     SDL_FreeSurface(s);
+    std::filesystem::remove_all(dir);
+}
+
+// A player's launch draws its own match: two windows opened without --seed name their seeds in the
+// log and seat different opponents.
+TEST(WindowSeed, TwoLaunchesWithoutASeedSeatDifferentOpponentsAndLogTheirSeeds) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run here";
+    std::random_device rd;
+    const auto dir = std::filesystem::temp_directory_path() / ("velun-seed-" + std::to_string(rd()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "script.jsonl") << "{\"t\": 12, \"do\": \"dump\"}\n";
+    struct Launch {
+        std::string seed;
+        std::vector<std::string> opponents;
+    };
+    std::vector<Launch> launches;
+    for (int i = 0; i < 2; ++i) {
+        const auto trace = dir / ("trace" + std::to_string(i));
+        const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy timeout 60 xvfb-run -a -s '-screen 0 600x1000x24' " VELUN_BINARY
+                                " --scene game --room room10 --max-time 13 --set logLevel=error --script " + (dir / "script.jsonl").string() +
+                                " --profile " + (dir / ("profile" + std::to_string(i))).string() + " --trace " + trace.string() + " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << "the window run failed";
+        Launch l;
+        std::ifstream in(trace);
+        for (std::string line; std::getline(in, line);) {
+            const Json e = Json::parse(line);
+            if (e["ev"] == "log" && e["line"].get<std::string>().rfind("seed ", 0) == 0) l.seed = e["line"];
+            if (e["ev"] == "dump")
+                for (const Json& p : e["players"])
+                    if (p["tag"] == "aiPlayer") l.opponents.push_back(p["name"]);
+        }
+        EXPECT_FALSE(l.seed.empty()) << "launch " << i << " does not log its seed";
+        EXPECT_FALSE(l.opponents.empty()) << "launch " << i << " seated nobody by 12 s (the first opponent after the user comes by 10.1 s)";
+        launches.push_back(l);
+    }
+    EXPECT_NE(launches[0].seed, launches[1].seed);
+    EXPECT_NE(launches[0].opponents, launches[1].opponents);
     std::filesystem::remove_all(dir);
 }
 

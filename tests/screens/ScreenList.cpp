@@ -1,8 +1,10 @@
 #include "tests/screens/ScreenList.h"
 
+#include "match/aController.h"
 #include "match/controller.h"
 #include "match/qController.h"
 #include "platform/Object.h"
+#include "players/aiPlayers.h"
 #include "players/player.h"
 
 namespace velun::test {
@@ -63,12 +65,26 @@ const std::vector<Screen>& screens() {
              m.run(0.5); }},
         {"elimination", "room10", [](MenuSession& m) {
              ASSERT_TRUE(m.stepUntil([&] { return !player::instance || m.session.finished(); }, 400)); }},
+        // The eliminated user's result, once the way back is offered.
+        {"eliminationResult", "room10", [](MenuSession& m) { ASSERT_TRUE(m.stepUntil(matchOver, 400)); m.run(1); }},
+        // Every opponent sure and wise: they all stand on the right answer, in two rows.
+        {"crowded", "room10", [](MenuSession& m) {
+             ASSERT_TRUE(m.stepUntil([] { return qController::instance->iQuestion == 1; }, 120));
+             for (auto& p : controller::instance->gAllPlayers)
+                 if (auto* ai = p->get<aiPlayers>()) ai->intelligence = 10;
+             ASSERT_TRUE(m.stepUntil([] {
+                 if (!answering()) return false;
+                 for (auto& node : aController::instance->answersPlayersPositions)
+                     if (node && node->childCount() >= 6) return true;
+                 return false;
+             }, 60));
+             m.run(2); }},
     };
     return all;
 }
 
 double skillFor(const Screen& screen) {
-    return screen.name == "elimination" ? 0.0 : screen.name == "podium" || screen.name == "prize" ? 1.0 : -1;
+    return screen.name == "elimination" || screen.name == "eliminationResult" ? 0.0 : screen.name == "podium" || screen.name == "prize" ? 1.0 : -1;
 }
 
 }  // namespace velun::test

@@ -2,9 +2,14 @@
 
 #include <cstdlib>
 
+#include "match/aController.h"
+#include "match/controller.h"
+#include "match/qController.h"
 #include "platform/Object.h"
 #include "platform/house/HouseAds.h"
 #include "platform/sdl/OffscreenWindow.h"
+#include "players/aiPlayers.h"
+#include "players/player.h"
 #include "tests/menu/MenuSession.h"
 #include "tests/screens/ScreenCheck.h"
 #include "tests/screens/ScreenList.h"

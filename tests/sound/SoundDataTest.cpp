@@ -14,7 +14,7 @@ namespace {
 const std::filesystem::path soundsFolder = std::filesystem::path(VELUN_SOURCE_DIR) / "data" / "sounds";
 
 const char* const cueNames[] = {
-    "DingDingDing", "times up", "qPanelOn", "qPanelOff", "question", "tiktok", "answers", "answers false",
+    "DingDingDing", "times up", "not yet", "qPanelOn", "qPanelOff", "question", "tiktok", "answers", "answers false",
     "answers true", "win light 0", "win light 1", "win light 2", "removerBg", "removerLight", "queBomb",
     "queStick", "queShadow", "queGhost", "walk", "aiP walk1", "aiP walk2", "aiP walk3", "aiP hello",
     "animClouds on", "animClouds off", "rooms in", "click", "types", "jeghjeghe", "click changers",

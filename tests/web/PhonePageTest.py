@@ -145,6 +145,18 @@ class PhonePageTest(unittest.TestCase):
         self.assertTrue(p.js("return localStorage.getItem(arguments[0]).endsWith('\"velun-coins\": ')", kept[0]))
         p.wait_for(lambda: (p.stored_profile() or {}).get("velun-coins") == 60, message="a fresh profile stored")
 
+    def test_each_opening_of_the_page_draws_its_own_seed_and_logs_it(self):
+        p = self.phone
+        seeds = []
+        for _ in range(2):
+            p.open(self.services.url)
+            p.wait_event("scene", name="menu")
+            line = p.wait_for(lambda: next((l for l in p.trace if l.get("ev") == "log" and l["line"].startswith("seed ")), None),
+                              message="the seed in the log")
+            self.assertIn("--seed", line["line"])
+            seeds.append(line["line"])
+        self.assertNotEqual(seeds[0], seeds[1])
+
 
 if __name__ == "__main__":
     if len(sys.argv) < 3:
