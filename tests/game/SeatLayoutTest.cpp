@@ -59,25 +59,34 @@ TEST(SeatLayout, LabelsStandOnTheirSeatsLinesAndTheCrownOnTheLeadersHead) {
     }
     EXPECT_GT(largestShift, 0.05f) << "no seat was jittered: the test shows nothing";
 
-    // The first ranking gives the crown its leader.
+    // The first ranking gives the crown its leader; how long the leader keeps its seat before the next
+    // question's walk depends on the questions drawn, so the crown is watched on whoever wears it while seated.
     ASSERT_TRUE(s.stepUntil([] { return qController::instance->iQuestion == 2; }, 120));
-    Object& leader = *parent.child(0);
-    const auto* pd = leader.get<playersDetailes>();
     const Vec3 offset = CrownClown::crown->offset;
-    auto onTheHead = [&] {
+    auto wearer = []() -> Object* {
+        Object* score = CrownClown::crown->target.get();
+        return score ? score->parent() : nullptr;
+    };
+    auto onTheHead = [&](const Object& leader) {
+        const auto* pd = leader.get<playersDetailes>();
         const Vec3 c = CrownClown::crown->object().position();
         const Vec3 l = leader.position();
         // Across: its own column (the avatar leans a little); up: its head, not the moved label.
         return std::fabs(c.x - l.x - offset.x) < 0.06f &&
                std::fabs(c.y - (l.y + pd->fScoreHeight + offset.y)) < 0.02f;
     };
-    // While the leader sits in its seat, its labels moved by the seat's jitter.
-    ASSERT_GT(std::fabs(pd->labelShift()), 0.05f);
+    bool shifted = false;
     float off = 0;
     EXPECT_TRUE(s.stepUntil([&] {
-        off = CrownClown::crown->object().position().y - leader.position().y - pd->fScoreHeight - offset.y;
-        return leader.parent() == &parent && onTheHead();
-    }, 8)) << "the crown never settled on the seated leader's head: " << off << " off";
+        Object* leader = wearer();
+        if (!leader || leader->parent() != &parent || leader != parent.child(0)) return false;
+        const auto* pd = leader->get<playersDetailes>();
+        off = CrownClown::crown->object().position().y - leader->position().y - pd->fScoreHeight - offset.y;
+        // A seat whose labels the jitter moved, so a crown on the labels would show.
+        shifted = shifted || std::fabs(pd->labelShift()) > 0.05f;
+        return std::fabs(pd->labelShift()) > 0.05f && onTheHead(*leader);
+    }, 200)) << (shifted ? "the crown never settled on the seated leader's head: " + std::to_string(off) + " off"
+                         : std::string("no leader sat in a jittered seat: the test shows nothing"));
 }
 
 }  // namespace
