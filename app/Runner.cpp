@@ -549,9 +549,9 @@ void Runner::logDrawStats() {
     char line[320];
     std::snprintf(line, sizeof line,
                   "window: %ld frames, %ld presented; per frame %.1f sprites, %.1f texts, %.2f screens blended,"
-                  " %.2f redrawn%s; textures %.2f MiB (sprites %.2f, texts %.2f); largest texture %.2f times the pixels drawn",
+                  " %.2f redrawn; textures %.2f MiB (sprites %.2f, texts %.2f); largest texture %.2f times the pixels drawn",
                   d.frames, d.presented, d.sprites / d.frames, d.texts / d.frames, d.screensBlended / d.frames,
-                  d.screensRedrawn / d.frames, d.onScreen ? " on the screen" : "",
+                  d.screensRedrawn / d.frames,
                   (d.spriteBytes + d.textBytes) / 1048576.0, d.spriteBytes / 1048576.0, d.textBytes / 1048576.0,
                   d.largestOversize);
     log::info(line);

@@ -179,7 +179,6 @@ void SdlWindow::present(const DrawFrame& frame) {
     if (drawn) {
         SDL_RenderPresent(renderer_);
         ++presented_;
-        if (keepFrames_) drawer_->afterPresent();
     } else {
         const Uint64 interval = SDL_GetPerformanceFrequency() / static_cast<Uint64>(refreshRate_);
         const Uint64 elapsed = now - lastFrame_;
@@ -193,7 +192,7 @@ void SdlWindow::present(const DrawFrame& frame) {
 SdlWindow::DrawStats SdlWindow::drawStats() const {
     const SdlRenderer::Stats& s = drawer_->stats();
     return {frames_,       presented_,    s.sprites, s.texts, s.screensBlended, drawer_->spriteBytes(),
-            drawer_->textBytes(), s.largestOversize, s.screensRedrawn, drawer_->drawsOnScreen()};
+            drawer_->textBytes(), s.largestOversize, s.screensRedrawn};
 }
 
 // With a kept picture, the picture itself: what the window shows.
@@ -204,7 +203,6 @@ bool SdlWindow::screenshot(const DrawFrame& frame, const std::string& pngPath) {
         if (drawer_->drawChanges(frame)) {
             SDL_RenderPresent(renderer_);
             ++presented_;
-            drawer_->afterPresent();
         }
         const bool read = shot && drawer_->readKeptPicture(shot);
         const bool saved = read && IMG_SavePNG(shot, pngPath.c_str()) == 0;

@@ -36,7 +36,6 @@ public:
         size_t spriteBytes = 0, textBytes = 0;             // texture memory now
         double largestOversize = 0;
         double screensRedrawn = 0;  // summed over the frames
-        bool onScreen = false;      // changes are drawn straight on the screen
     };
     DrawStats drawStats() const;
 
