@@ -115,7 +115,8 @@ private:
     bool loadSettings();
     void apply(const ScriptLine& line);
     void point(const ScriptLine& line, PointerEvent::Type type, bool alsoUp);
-    void screenshot(const std::string& file);
+    // whole: in a window, the frame drawn whole off the screen rather than the kept picture.
+    bool screenshot(const std::string& file, bool whole = false);
     void finish(bool quitting);
     void tellAboutProfile();
     int endStatus(int status) const;
@@ -394,6 +395,8 @@ bool Runner::setUp() {
     services.trace = &trace_;
     engine_ = std::make_unique<Engine>(services, dataDir_);
     engine_->random().seed(o_.seed);
+    // In a window a still screen with idle motion is presented only as often as that motion needs.
+    if (!o_.headless) engine_->setIdleMotionRate(settings_.getDouble("idleMotionRate", 20));
     registerEngineClasses(engine_->classes());
     registerGameClasses(engine_->classes(), engine_->automation());
 
@@ -523,24 +526,28 @@ void Runner::apply(const ScriptLine& line) {
         trace_.emit("dump", fields);
         return;
     }
-    if (a == "screenshot") return screenshot(f["file"].get<std::string>());
+    if (a == "screenshot") {
+        screenshot(f["file"].get<std::string>(), f.value("whole", false));
+        return;
+    }
     std::string error;
     if (!engine_->automation().run(a, line.fields, error))
         log::warn("script line " + std::to_string(line.number) + ": " + error);
 }
 
-void Runner::screenshot(const std::string& file) {
+bool Runner::screenshot(const std::string& file, bool whole) {
     DrawFrame frame = engine_->drawFrame();
     if (houseAds_) houseAds_->appendTo(frame, engine_->view());
     bool ok = false;
     if (window_) {
-        ok = window_->screenshot(frame, file);
+        ok = whole ? window_->wholeScreenshot(frame, file) : window_->screenshot(frame, file);
     } else {
         OffscreenWindow offscreen(lifecycle_->screenSize(), dataDir_ + "/sprites", settings_.getString("fontsDirectory", defaultFontsDirectory()));
         ok = offscreen.screenshot(frame, file);
     }
     if (!ok) log::error("the screenshot " + file + " could not be written");
     else log::info("screenshot " + file);
+    return ok;
 }
 
 void Runner::logDrawStats() {
@@ -654,6 +661,7 @@ int Runner::run() {
         y = at.y;
         return true;
     });
+    page_->setWholeShot([this](const std::string& file) { return screenshot(file, true); });
     page_->run([this] { return windowFrame(); }, [this] {
         logDrawStats();
         finish(quitting_);

@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "platform/Animator.h"
@@ -533,6 +534,7 @@ void Engine::handlePointer(const PointerEvent& e) {
 
 void Engine::step(double dt) {
     dt = std::clamp(dt, 0.0, static_cast<double>(kMaxDeltaTime));
+    idleFrame_ = idleMotionRate_ <= 0 || std::floor((time_ + dt) * idleMotionRate_) != std::floor(time_ * idleMotionRate_);
     time_ += dt;
     deltaTime_ = static_cast<float>(dt);
     ++frame_;

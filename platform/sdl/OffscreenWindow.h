@@ -30,6 +30,7 @@ public:
 
     // The last frame drawn; null when the surface could not be made.
     SDL_Surface* surface() const { return surface_; }
+    // A PNG, or a BMP where the name ends in .bmp.
     bool savePng(const std::string& pngPath) const;
 
 private:

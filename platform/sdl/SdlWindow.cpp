@@ -212,6 +212,10 @@ bool SdlWindow::screenshot(const DrawFrame& frame, const std::string& pngPath) {
             return saved;
         }
     }
+    return wholeScreenshot(frame, pngPath);
+}
+
+bool SdlWindow::wholeScreenshot(const DrawFrame& frame, const std::string& pngPath) {
     const ScreenSize s = size();
     if (!offscreen_ || offscreen_->size().width != s.width || offscreen_->size().height != s.height)
         offscreen_ = std::make_unique<OffscreenWindow>(s, spritesDirectory_, fonts_);

@@ -29,6 +29,9 @@ public:
     void pollEvents(std::vector<PointerEvent>& pointer, std::vector<AppEvent>& app) override;
     void present(const DrawFrame& frame) override;
     bool screenshot(const DrawFrame& frame, const std::string& pngPath) override;
+    // The frame drawn whole off the screen, by the software renderer: what the window should show,
+    // for comparing with what it does.
+    bool wholeScreenshot(const DrawFrame& frame, const std::string& pngPath);
 
     struct DrawStats {
         long frames = 0, presented = 0;

@@ -29,6 +29,12 @@ public:
     void pollEvents(std::vector<AppEvent>& app);
     // For the page's tests: Module.velunLocate(name) answers through this.
     void setLocator(Locator locator) { locator_ = std::move(locator); }
+    // For the page's tests: Module.velunWholeShot() gives the current frame drawn whole off the
+    // screen, as a BMP in base64, written through this.
+    // Module.velunHold(true) stops the frames (the page keeps showing the last one) until
+    // Module.velunHold(false), so that a test can look at one frame at leisure.
+    using Shot = std::function<bool(const std::string& path)>;
+    void setWholeShot(Shot shot) { wholeShot_ = std::move(shot); }
 
 private:
     friend struct WebPageCalls;
@@ -38,8 +44,9 @@ private:
     Frame frame_;
     std::function<void()> ended_;
     Locator locator_;
+    Shot wholeShot_;
     std::vector<AppEvent> events_;
-    bool running_ = false, firstFrameShown_ = false, hidden_ = false;
+    bool running_ = false, firstFrameShown_ = false, hidden_ = false, held_ = false;
 };
 
 }  // namespace velun
