@@ -217,6 +217,22 @@ bool SdlWindow::screenshot(const DrawFrame& frame, const std::string& pngPath) {
 
 bool SdlWindow::wholeScreenshot(const DrawFrame& frame, const std::string& pngPath) {
     const ScreenSize s = size();
+    if (keepFrames_) {
+        SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, s.width, s.height);
+        SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, s.width, s.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        bool read = false;
+        if (target && shot) {
+            SDL_Texture* was = SDL_GetRenderTarget(renderer_);
+            SDL_SetRenderTarget(renderer_, target);
+            drawer_->draw(frame);
+            read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
+            SDL_SetRenderTarget(renderer_, was);
+        }
+        const bool saved = read && OffscreenWindow::save(shot, pngPath);
+        if (shot) SDL_FreeSurface(shot);
+        if (target) SDL_DestroyTexture(target);
+        if (read) return saved;
+    }
     if (!offscreen_ || offscreen_->size().width != s.width || offscreen_->size().height != s.height)
         offscreen_ = std::make_unique<OffscreenWindow>(s, spritesDirectory_, fonts_);
     return offscreen_->screenshot(frame, pngPath);

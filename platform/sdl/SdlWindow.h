@@ -29,8 +29,9 @@ public:
     void pollEvents(std::vector<PointerEvent>& pointer, std::vector<AppEvent>& app) override;
     void present(const DrawFrame& frame) override;
     bool screenshot(const DrawFrame& frame, const std::string& pngPath) override;
-    // The frame drawn whole off the screen, by the software renderer: what the window should show,
-    // for comparing with what it does.
+    // The frame drawn whole off the screen, apart from the kept picture (on a texture of its own, or
+    // by the software renderer where there are no render targets): what the window should show, for
+    // comparing with what it does. A PNG, or a BMP where the name ends in .bmp.
     bool wholeScreenshot(const DrawFrame& frame, const std::string& pngPath);
 
     struct DrawStats {
