@@ -133,7 +133,8 @@ private:
     bool loadSettings();
     void apply(const ScriptLine& line);
     void point(const ScriptLine& line, PointerEvent::Type type, bool alsoUp);
-    void screenshot(const std::string& file);
+    // whole: in a window, the frame drawn whole off the screen rather than the kept picture.
+    bool screenshot(const std::string& file, bool whole = false);
     void finish(bool quitting);
     void tellAboutProfile();
     int endStatus(int status) const;
@@ -472,6 +473,8 @@ bool Runner::setUp() {
     const std::uint64_t seed = runSeed(o_);
     if (!o_.seed && !o_.headless) log::info("seed " + std::to_string(seed) + " (--seed " + std::to_string(seed) + " replays this run)");
     engine_->random().seed(seed);
+    // In a window a still screen with idle motion is presented only as often as that motion needs.
+    if (!o_.headless) engine_->setIdleMotionRate(settings_.getDouble("idleMotionRate", 20));
     registerEngineClasses(engine_->classes());
     registerGameClasses(engine_->classes(), engine_->automation());
 
@@ -601,24 +604,28 @@ void Runner::apply(const ScriptLine& line) {
         trace_.emit("dump", fields);
         return;
     }
-    if (a == "screenshot") return screenshot(f["file"].get<std::string>());
+    if (a == "screenshot") {
+        screenshot(f["file"].get<std::string>(), f.value("whole", false));
+        return;
+    }
     std::string error;
     if (!engine_->automation().run(a, line.fields, error))
         log::warn("script line " + std::to_string(line.number) + ": " + error);
 }
 
-void Runner::screenshot(const std::string& file) {
+bool Runner::screenshot(const std::string& file, bool whole) {
     DrawFrame frame = engine_->drawFrame();
     if (houseAds_) houseAds_->appendTo(frame, engine_->view());
     bool ok = false;
     if (window_) {
-        ok = window_->screenshot(frame, file);
+        ok = whole ? window_->wholeScreenshot(frame, file) : window_->screenshot(frame, file);
     } else {
         OffscreenWindow offscreen(lifecycle_->screenSize(), dataDir_ + "/sprites", settings_.getString("fontsDirectory", defaultFontsDirectory()));
         ok = offscreen.screenshot(frame, file);
     }
     if (!ok) log::error("the screenshot " + file + " could not be written");
     else log::info("screenshot " + file);
+    return ok;
 }
 
 void Runner::logDrawStats() {
@@ -627,9 +634,9 @@ void Runner::logDrawStats() {
     char line[320];
     std::snprintf(line, sizeof line,
                   "window: %ld frames, %ld presented; per frame %.1f sprites, %.1f texts, %.2f screens blended,"
-                  " %.2f redrawn%s; textures %.2f MiB (sprites %.2f, texts %.2f); largest texture %.2f times the pixels drawn",
+                  " %.2f redrawn; textures %.2f MiB (sprites %.2f, texts %.2f); largest texture %.2f times the pixels drawn",
                   d.frames, d.presented, d.sprites / d.frames, d.texts / d.frames, d.screensBlended / d.frames,
-                  d.screensRedrawn / d.frames, d.onScreen ? " on the screen" : "",
+                  d.screensRedrawn / d.frames,
                   (d.spriteBytes + d.textBytes) / 1048576.0, d.spriteBytes / 1048576.0, d.textBytes / 1048576.0,
                   d.largestOversize);
     log::info(line);
@@ -799,6 +806,7 @@ int Runner::run() {
         }
         return answer.dump();
     });
+    page_->setWholeShot([this](const std::string& file) { return screenshot(file, true); });
     page_->run([this] { return windowFrame(); }, [this] {
         logDrawStats();
         finish(quitting_);

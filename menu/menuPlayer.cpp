@@ -56,7 +56,7 @@ void menuPlayer::start() {
     startSequence(blinking());
 }
 
-void menuPlayer::update() {
+void menuPlayer::lateUpdate() {
     const Object* breath = animBreath ? &animBreath->object() : nullptr;
     const Vec3 s = breath ? breath->localScale : Vec3{1, 1, 1};
     object().localScale = {s.x + animBreathV2.x, s.y + animBreathV2.y, 1};

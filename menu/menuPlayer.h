@@ -37,7 +37,8 @@ public:
     Ref<Animator> dancerLight;
 
     void start() override;
-    void update() override;
+    // After the animators, so that the breath shows on the frame it is posed.
+    void lateUpdate() override;
     void onPointerDown() override;
     void onPointerUp() override;
 

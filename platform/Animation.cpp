@@ -137,10 +137,11 @@ struct Parser {
     }
 
     AnimClip clip(const std::string& name, const Json& c, const std::string& where) const {
-        onlyKeys(c, where, {"length", "loop", "tracks", "events"});
+        onlyKeys(c, where, {"length", "loop", "idle", "tracks", "events"});
         AnimClip out;
         out.name = name;
         out.loop = c.value("loop", false);
+        out.idle = c.value("idle", false);
         if (c.contains("tracks")) {
             if (!c["tracks"].is_array()) fail(where + "/tracks", "expected a list");
             for (std::size_t i = 0; i < c["tracks"].size(); ++i) {

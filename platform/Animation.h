@@ -40,6 +40,8 @@ struct AnimClip {
     std::string name;
     float length = 0;
     bool loop = false;
+    // Idle motion: posed only on the engine's idle frames (Engine::setIdleMotionRate).
+    bool idle = false;
     std::vector<AnimTrack> tracks;
     std::vector<AnimEventKey> events;  // sorted by time
 };

@@ -166,14 +166,15 @@ void Animator::animate(float dt) {
     const float speed = st.speed * (st.speedParam.empty() ? 1.0f : getParam(st.speedParam));
     float to = time_ + dt * speed;
     const int serial = stateSerial_;
+    const bool pose = !clip.idle || engine().idleFrame();
     if (clip.loop && clip.length > 0 && to > clip.length) {
-        apply(clip.length);
+        if (pose) apply(clip.length);
         fireEvents(from, clip.length, serial);
         pendingEntryEvents_ = true;
         if (serial != stateSerial_ || !object().activeInHierarchy()) return;
         to = std::fmod(to, clip.length);
         time_ = to;
-        apply(to);
+        if (pose) apply(to);
         fireEvents(0, to, serial);
         pendingEntryEvents_ = false;
         return;
@@ -183,7 +184,7 @@ void Animator::animate(float dt) {
         return;
     }
     time_ = to;
-    apply(std::min(to, clip.length));
+    if (pose) apply(std::min(to, clip.length));
     fireEvents(from, std::min(to, clip.length), serial);
     if (serial == stateSerial_) pendingEntryEvents_ = false;
 }

@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 
@@ -625,6 +626,7 @@ std::vector<DrawnButton> Engine::drawnButtons() const {
 
 void Engine::step(double dt) {
     dt = std::clamp(dt, 0.0, static_cast<double>(kMaxDeltaTime));
+    idleFrame_ = idleMotionRate_ <= 0 || std::floor((time_ + dt) * idleMotionRate_) != std::floor(time_ * idleMotionRate_);
     time_ += dt;
     deltaTime_ = static_cast<float>(dt);
     ++frame_;

@@ -54,6 +54,11 @@ public:
 
     double time() const { return time_; }
     float deltaTime() const { return deltaTime_; }
+    // Idle motion (clips marked idle) takes a new pose this many times a second, every idle clip on
+    // the same frames: a screen with only idle motion changes, and is presented, only then. 0 (the
+    // default): every frame.
+    void setIdleMotionRate(double perSecond) { idleMotionRate_ = perSecond; }
+    bool idleFrame() const { return idleFrame_; }
     std::uint64_t frameCount() const { return frame_; }
     // Longest frame time a stall may take.
     static constexpr float kMaxDeltaTime = 0.1f;
@@ -156,6 +161,8 @@ private:
     float reservedBottom_ = 0;
     double time_ = 0;
     float deltaTime_ = 0;
+    double idleMotionRate_ = 0;
+    bool idleFrame_ = true;
     std::uint64_t frame_ = 0;
 
     std::vector<std::unique_ptr<Object>> roots_;

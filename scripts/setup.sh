@@ -11,7 +11,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libfribidi-dev libcurl4-openssl-dev libsqlite3-dev sqlite3 libnotify-dev
   nlohmann-json3-dev libcli11-dev libspdlog-dev libgtest-dev libgmock-dev libcpp-httplib-dev
-  fonts-noto-core xvfb xauth ca-certificates curl python3
+  fonts-noto-core xvfb xauth libgl1-mesa-dri ca-certificates curl python3 python3-pil
   desktop-file-utils appstream
   clang libclang-rt-14-dev
 )

@@ -22,7 +22,7 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& engineAction
         {"quit", {}},
         {"ad", {"placement", "event"}},
         {"dump", {"label"}},
-        {"screenshot", {"file"}},
+        {"screenshot", {"file", "whole"}},
     };
     return actions;
 }
@@ -64,6 +64,7 @@ bool check(const ScriptLine& line, std::string& what) {
             return what = "\"event\" must be one of loaded, failedToLoad, opened, closed, rewarded, failedToShow", false;
     } else if (a == "screenshot") {
         if (!f.contains("file") || !f["file"].is_string()) return what = "\"file\" is required", false;
+        if (f.contains("whole") && !f["whole"].is_boolean()) return what = "\"whole\" must be true or false", false;
     }
     return true;
 }

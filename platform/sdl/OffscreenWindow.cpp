@@ -44,9 +44,14 @@ bool OffscreenWindow::screenshot(const DrawFrame& frame, const std::string& pngP
     return savePng(pngPath);
 }
 
-bool OffscreenWindow::savePng(const std::string& pngPath) const {
-    if (!surface_) return false;
-    if (IMG_SavePNG(surface_, pngPath.c_str()) != 0) {
+bool OffscreenWindow::save(SDL_Surface* picture, const std::string& pngPath) {
+    // The web build's image library writes no PNG: a .bmp name gets SDL's own format.
+    if (pngPath.size() > 4 && pngPath.compare(pngPath.size() - 4, 4, ".bmp") == 0) {
+        if (SDL_SaveBMP(picture, pngPath.c_str()) == 0) return true;
+        log::error("screenshot: cannot write " + pngPath + ": " + SDL_GetError());
+        return false;
+    }
+    if (IMG_SavePNG(picture, pngPath.c_str()) != 0) {
         log::error("screenshot: cannot write " + pngPath + ": " + IMG_GetError());
         return false;
     }

@@ -30,7 +30,9 @@ public:
 
     // The last frame drawn; null when the surface could not be made.
     SDL_Surface* surface() const { return surface_; }
-    bool savePng(const std::string& pngPath) const;
+    bool savePng(const std::string& pngPath) const { return surface_ && save(surface_, pngPath); }
+    // A PNG, or a BMP where the name ends in .bmp; false, with a log line, when it cannot be written.
+    static bool save(SDL_Surface* picture, const std::string& path);
 
 private:
     ScreenSize size_;

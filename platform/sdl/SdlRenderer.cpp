@@ -15,9 +15,6 @@ namespace {
 // Past this share of the screen, changes are drawn as one whole frame.
 constexpr double wholeFrameShare = 0.6;
 constexpr size_t mostRegions = 12;
-// Presents after which the screen must still hold exactly what was drawn before changes are drawn
-// straight onto it.
-constexpr int probesNeeded = 3;
 
 SDL_Color toSdl(Color c) {
     const auto byte = [](float v) { return static_cast<Uint8>(std::lround(clamp01(v) * 255)); };
@@ -467,21 +464,10 @@ void SdlRenderer::addLeaves(const SDL_Rect& r, size_t from, int depth) {
     for (const SDL_Rect& part : around(r, hidden)) addLeaves(part, from, depth + 1);
 }
 
-std::vector<Uint32> SdlRenderer::readRect(const SDL_Rect& r) {
-    std::vector<Uint32> pixels(static_cast<size_t>(r.w) * r.h);
-    if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, pixels.data(), r.w * 4) != 0) pixels.clear();
-    for (Uint32& p : pixels) p &= 0xFFFFFF;
-    return pixels;
-}
-
 bool SdlRenderer::drawChanges(const DrawFrame& frame) {
     prepare(frame);
     std::vector<SDL_Rect> regions = changedRegions();
     if (regions.empty()) return false;
-    if (onScreen_) {
-        drawRegions(regions);
-        return true;
-    }
     const int width = static_cast<int>(screenWidth_), height = static_cast<int>(screenHeight_);
     if (firstFrame_) {
         // Straight on the screen, as a bare program draws: the kept picture starts with the next frame.
@@ -504,45 +490,20 @@ bool SdlRenderer::drawChanges(const DrawFrame& frame) {
         SDL_SetTextureScaleMode(kept_, SDL_ScaleModeNearest);
         regions.assign(1, SDL_Rect{0, 0, width, height});  // a new picture is drawn whole
     }
+    // The screen itself is never trusted to keep a picture: a browser clears its canvas after each
+    // composite and a swapped buffer comes back undefined, however a read-back looks before that.
     SDL_SetRenderTarget(renderer_, kept_);
-    // A region that really changes tells whether the screen keeps its picture once presented.
-    const bool probe = !probeFailed_ && probesPassed_ < probesNeeded && !(regions[0].w == width && regions[0].h == height);
-    SDL_Rect look{regions[0].x, regions[0].y, std::min(regions[0].w, 64), std::min(regions[0].h, 64)};
-    std::vector<Uint32> before;
-    if (probe) before = readRect(look);
     drawRegions(regions);
-    if (probe) {
-        std::vector<Uint32> after = readRect(look);
-        if (!after.empty() && after != before) {
-            probeRect_ = look;
-            probeExpected_ = std::move(after);
-        }
-    }
     SDL_SetRenderTarget(renderer_, nullptr);
     copyKeptFrame();
     return true;
 }
 
-void SdlRenderer::afterPresent() {
-    if (probeExpected_.empty()) return;
-    const std::vector<Uint32> shown = readRect(probeRect_);
-    if (shown == probeExpected_)
-        ++probesPassed_;
-    else
-        probeFailed_ = true;
-    probeExpected_.clear();
-    if (probesPassed_ >= probesNeeded && !probeFailed_) {
-        onScreen_ = true;  // the screen keeps what was presented: changes go straight to it
-        if (kept_) SDL_DestroyTexture(kept_);
-        kept_ = nullptr;
-    }
-}
-
 bool SdlRenderer::readKeptPicture(SDL_Surface* into) {
-    if (!keptValid_ || (!onScreen_ && !kept_) || into->w != keptWidth_ || into->h != keptHeight_) return false;
-    if (!onScreen_) SDL_SetRenderTarget(renderer_, kept_);
+    if (!keptValid_ || !kept_ || into->w != keptWidth_ || into->h != keptHeight_) return false;
+    SDL_SetRenderTarget(renderer_, kept_);
     const bool ok = SDL_RenderReadPixels(renderer_, nullptr, into->format->format, into->pixels, into->pitch) == 0;
-    if (!onScreen_) SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
     return ok;
 }
 

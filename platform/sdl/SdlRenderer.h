@@ -28,11 +28,10 @@ public:
     // Does not present.
     void draw(const DrawFrame& frame);
     // The same picture, kept between calls: only the places that differ from the last frame are
-    // drawn again, on a texture of the renderer's size that is then copied out, or straight on the
-    // screen once presents have shown that it keeps its picture (afterPresent looks). False, with
-    // nothing drawn, when the frame looks as the last one did. Needs render targets (canKeepFrames).
+    // drawn again, on a texture of the renderer's size that is then copied out whole. False, with
+    // nothing drawn, when the frame looks as the last one did (it need not be presented). Needs
+    // render targets (canKeepFrames).
     bool drawChanges(const DrawFrame& frame);
-    void afterPresent();
     bool canKeepFrames() const;
     // Whether a changed place is drawn, where an opaque piece hides part of it, from that piece on
     // there. Off by default on the software renderer, which copies a quad cut by a clip with rounding
@@ -42,7 +41,6 @@ public:
     // that pieces sharing a texture go out as one batch. Off by default on the software renderer,
     // which batches nothing and rasterises a cut quad with rounding of its own.
     void clipOnCpu(bool on) { clipOnCpu_ = on; }
-    bool drawsOnScreen() const { return onScreen_; }
     // The kept picture is lost (the window was resized or uncovered, the driver dropped its textures).
     void forgetKeptFrame() { keptValid_ = false; }
     // Copies the kept picture out again.
@@ -124,7 +122,6 @@ private:
     static std::vector<SDL_Rect> disjoint(const std::vector<SDL_Rect>& regions);
     void addLeaves(const SDL_Rect& r, size_t from, int depth);
     void clipTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Rect& r);
-    std::vector<Uint32> readRect(const SDL_Rect& r);
 
     SDL_Renderer* renderer_;
     FontSet& fonts_;
@@ -152,10 +149,7 @@ private:
     int keptWidth_ = 0, keptHeight_ = 0;
     bool keptValid_ = false;
     SDL_Color keptBackground_{};
-    bool onScreen_ = false, probeFailed_ = false, firstFrame_ = true, skipHidden_ = true, clipOnCpu_ = true;
-    int probesPassed_ = 0;
-    SDL_Rect probeRect_{};
-    std::vector<Uint32> probeExpected_;
+    bool firstFrame_ = true, skipHidden_ = true, clipOnCpu_ = true;
     Stats stats_;
 };
 

@@ -208,7 +208,6 @@ void SdlWindow::present(const DrawFrame& frame) {
     if (drawn) {
         SDL_RenderPresent(renderer_);
         ++presented_;
-        if (keepFrames_) drawer_->afterPresent();
     } else {
         const Uint64 interval = SDL_GetPerformanceFrequency() / static_cast<Uint64>(refreshRate_);
         const Uint64 elapsed = now - lastFrame_;
@@ -222,7 +221,7 @@ void SdlWindow::present(const DrawFrame& frame) {
 SdlWindow::DrawStats SdlWindow::drawStats() const {
     const SdlRenderer::Stats& s = drawer_->stats();
     return {frames_,       presented_,    s.sprites, s.texts, s.screensBlended, drawer_->spriteBytes(),
-            drawer_->textBytes(), s.largestOversize, s.screensRedrawn, drawer_->drawsOnScreen()};
+            drawer_->textBytes(), s.largestOversize, s.screensRedrawn};
 }
 
 // With a kept picture, the picture itself: what the window shows.
@@ -233,7 +232,6 @@ bool SdlWindow::screenshot(const DrawFrame& frame, const std::string& pngPath) {
         if (drawer_->drawChanges(frame)) {
             SDL_RenderPresent(renderer_);
             ++presented_;
-            drawer_->afterPresent();
         }
         const bool read = shot && drawer_->readKeptPicture(shot);
         const bool saved = read && IMG_SavePNG(shot, pngPath.c_str()) == 0;
@@ -243,7 +241,32 @@ bool SdlWindow::screenshot(const DrawFrame& frame, const std::string& pngPath) {
             return saved;
         }
     }
+    return wholeScreenshot(frame, pngPath);
+}
+
+bool SdlWindow::wholeScreenshot(const DrawFrame& frame, const std::string& pngPath) {
     const ScreenSize s = size();
+    if (keepFrames_) {
+        SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, s.width, s.height);
+        SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, s.width, s.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        bool read = false;
+        if (target && shot) {
+            SDL_Texture* was = SDL_GetRenderTarget(renderer_);
+            SDL_SetRenderTarget(renderer_, target);
+            drawer_->draw(frame);
+            read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
+            SDL_SetRenderTarget(renderer_, was);
+            // Sent now with something to draw (the picture the screen shows): SDL's GL ES renderer
+            // sends a batch with no vertices as an empty buffer update, which WebGL takes for a copy
+            // of the whole heap ("bufferSubData: buffer overflow").
+            drawer_->copyKeptFrame();
+            SDL_RenderFlush(renderer_);
+        }
+        const bool saved = read && OffscreenWindow::save(shot, pngPath);
+        if (shot) SDL_FreeSurface(shot);
+        if (target) SDL_DestroyTexture(target);
+        if (read) return saved;
+    }
     if (!offscreen_ || offscreen_->size().width != s.width || offscreen_->size().height != s.height)
         offscreen_ = std::make_unique<OffscreenWindow>(s, spritesDirectory_, fonts_);
     return offscreen_->screenshot(frame, pngPath);

@@ -31,6 +31,10 @@ public:
     void takeKeys(std::vector<KeyEvent>& keys) override;
     void present(const DrawFrame& frame) override;
     bool screenshot(const DrawFrame& frame, const std::string& pngPath) override;
+    // The frame drawn whole off the screen, apart from the kept picture (on a texture of its own, or
+    // by the software renderer where there are no render targets): what the window should show, for
+    // comparing with what it does. A PNG, or a BMP where the name ends in .bmp.
+    bool wholeScreenshot(const DrawFrame& frame, const std::string& pngPath);
 
     struct DrawStats {
         long frames = 0, presented = 0;
@@ -38,7 +42,6 @@ public:
         size_t spriteBytes = 0, textBytes = 0;             // texture memory now
         double largestOversize = 0;
         double screensRedrawn = 0;  // summed over the frames
-        bool onScreen = false;      // changes are drawn straight on the screen
     };
     DrawStats drawStats() const;
 

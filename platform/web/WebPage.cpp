@@ -61,6 +61,15 @@ EM_JS(void, velun_page_install, (), {
         _free(text);
         return at ? {x: HEAPF32[at >> 2], y: HEAPF32[(at >> 2) + 1]} : null;
     };
+    Module.velunWholeShot = function() {
+        if (!Module._velun_whole_shot()) return null;
+        const png = FS.readFile("/tmp/velun-whole.bmp");
+        FS.unlink("/tmp/velun-whole.bmp");
+        let text = "";
+        for (let i = 0; i < png.length; i += 0x8000) text += String.fromCharCode.apply(null, png.subarray(i, i + 0x8000));
+        return btoa(text);
+    };
+    Module.velunHold = function(on) { Module._velun_page_hold(on ? 1 : 0); };
 });
 
 // Sound runs only once a touch has unlocked it and while the page is shown.
@@ -104,6 +113,10 @@ struct WebPageCalls {
     static bool locate(const char* name, float& x, float& y) {
         return page && page->locator_ && page->locator_(name, x, y);
     }
+    static bool wholeShot(const char* file) { return page && page->wholeShot_ && page->wholeShot_(file); }
+    static void hold(bool on) {
+        if (page) page->held_ = on;
+    }
 };
 
 WebPage::WebPage() {
@@ -127,7 +140,7 @@ void WebPage::pollEvents(std::vector<AppEvent>& app, std::vector<KeyEvent>& keys
 }
 
 void WebPage::tick() {
-    if (!running_) return;
+    if (!running_ || held_) return;
     const double started = emscripten_get_now();
     const bool over = frame_();
     velun_page_frame_time(emscripten_get_now() - started);
@@ -163,6 +176,14 @@ EMSCRIPTEN_KEEPALIVE void velun_page_visibility(int hidden) {
 EMSCRIPTEN_KEEPALIVE void velun_page_back() { velun::WebPageCalls::back(); }
 
 EMSCRIPTEN_KEEPALIVE const char* velun_inspect(const char* request) { return velun::WebPageCalls::inspect(request); }
+
+EMSCRIPTEN_KEEPALIVE void velun_page_hold(int on) {
+    velun::WebPageCalls::hold(on != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE int velun_whole_shot() {
+    return velun::WebPageCalls::wholeShot("/tmp/velun-whole.bmp") ? 1 : 0;
+}
 
 EMSCRIPTEN_KEEPALIVE float* velun_locate(const char* name) {
     static float at[2];

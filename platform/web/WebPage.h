@@ -33,6 +33,12 @@ public:
     // For the page's tests: Module.velunInspect(request) gives this one's answer (JSON text).
     using Inspector = std::function<std::string(const std::string& request)>;
     void setInspector(Inspector inspector) { inspector_ = std::move(inspector); }
+    // For the page's tests: Module.velunWholeShot() gives the current frame drawn whole off the
+    // screen, as a BMP in base64, written through this.
+    // Module.velunHold(true) stops the frames (the page keeps showing the last one) until
+    // Module.velunHold(false), so that a test can look at one frame at leisure.
+    using Shot = std::function<bool(const std::string& path)>;
+    void setWholeShot(Shot shot) { wholeShot_ = std::move(shot); }
 
 private:
     friend struct WebPageCalls;
@@ -44,9 +50,10 @@ private:
     std::function<void()> ended_;
     Locator locator_;
     Inspector inspector_;
+    Shot wholeShot_;
     std::vector<AppEvent> events_;
     int backs_ = 0;
-    bool running_ = false, firstFrameShown_ = false, hidden_ = false;
+    bool running_ = false, firstFrameShown_ = false, hidden_ = false, held_ = false;
 };
 
 }  // namespace velun

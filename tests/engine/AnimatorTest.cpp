@@ -104,3 +104,59 @@ TEST_F(AnimatorTest, AnEventHandlerThatDestroysItsObjectStopsTheRestOfTheEvents)
 
 }  // namespace
 }  // namespace velun::test
+
+namespace velun::test {
+namespace {
+
+class IdleMotionTest : public EngineTest {
+protected:
+    void SetUp() override {
+        writeData("anims/idle.json", R"({"default": "drift", "clips": {"drift": {"length": 1, "loop": true,
+            "idle": true, "tracks": [{"prop": "position.x", "keys": [[0, 0], [1, 10]]}],
+            "events": [{"t": 1, "call": "Ping"}]}}, "states": {"drift": {"clip": "drift"}}})");
+        writeData("anims/slow.json", R"({"default": "drift", "clips": {"drift": {"length": 3, "loop": true,
+            "idle": true, "tracks": [{"prop": "position.y", "keys": [[0, 0], [3, 10]]}]}},
+            "states": {"drift": {"clip": "drift"}}})");
+        writeData("anims/walk.json", R"({"default": "walk", "clips": {"walk": {"length": 1, "loop": true,
+            "tracks": [{"prop": "position.x", "keys": [[0, 0], [1, 10]]}]}}, "states": {"walk": {"clip": "walk"}}})");
+        writeData("scenes/s.json", R"({"objects": [
+            {"name": "cloud", "components": [{"class": "Animator", "controller": "idle"}, {"class": "Probe", "label": "c"}]},
+            {"name": "sun", "components": [{"class": "Animator", "controller": "slow"}]},
+            {"name": "walker", "components": [{"class": "Animator", "controller": "walk"}]}]})");
+    }
+};
+
+// Idle motion takes a new pose only at the idle rate, every idle clip on the same frames, so that a
+// screen with nothing else moving changes only then; its events keep their times, and other clips
+// move every frame.
+TEST_F(IdleMotionTest, IdleClipsArePosedTogetherAtTheIdleRateAndTheirEventsKeepTime) {
+    struct Case {
+        double rate;
+        int idlePoses;
+    };
+    for (const Case c : {Case{0, 120}, Case{10, 20}, Case{20, 40}}) {
+        SCOPED_TRACE(c.rate);
+        engine->setIdleMotionRate(c.rate);
+        std::string error;
+        ASSERT_TRUE(engine->loadSceneNow("s", error)) << error;
+        Object *cloud = engine->find("cloud"), *sun = engine->find("sun"), *walker = engine->find("walker");
+        stepFrames(1);
+        const auto pings = std::count(hooks.lines.begin(), hooks.lines.end(), "c.Ping");
+        int cloudPoses = 0, walkerPoses = 0, apart = 0;
+        for (int n = 0; n < 120; ++n) {
+            const float cloudWas = cloud->localPosition.x, sunWas = sun->localPosition.y, walkerWas = walker->localPosition.x;
+            stepFrames(1);
+            const bool cloudMoved = cloud->localPosition.x != cloudWas, sunMoved = sun->localPosition.y != sunWas;
+            cloudPoses += cloudMoved;
+            walkerPoses += walker->localPosition.x != walkerWas;
+            apart += cloudMoved != sunMoved;
+        }
+        EXPECT_NEAR(cloudPoses, c.idlePoses, 1);
+        EXPECT_EQ(apart, 0) << "idle clips posed on different frames";
+        EXPECT_EQ(walkerPoses, 120);
+        EXPECT_EQ(std::count(hooks.lines.begin(), hooks.lines.end(), "c.Ping") - pings, 2);
+    }
+}
+
+}  // namespace
+}  // namespace velun::test

@@ -53,6 +53,7 @@ TEST(ScriptTest, BadLinesAreRefusedWithTheirLineNumberAndReason) {
         {R"({"t": 1, "do": "ad", "placement": "rewarded", "event": 2})", "\"event\""},
         {R"({"t": 1, "do": "ad", "placement": 7, "event": "closed"})", "\"placement\""},
         {R"({"t": 1, "do": "network", "value": 5})", "none, mobile or local"},
+        {R"({"t": 1, "do": "screenshot", "file": "a.png", "whole": "yes"})", "\"whole\""},
         {R"({"t": 1E400, "do": "dump"})", "number overflow"},
     };
     for (const auto& c : cases) {

@@ -375,36 +375,43 @@ protected:
     std::shared_ptr<FontSet> fonts = std::make_shared<FontSet>(FontSet::defaultFiles(FontSet::defaultDirectory()));
 };
 
-// Presenting on a surface keeps its picture, as some screens do: after a few presents that show it,
-// changes go straight onto it. A screen that forgets its picture on presenting keeps the texture.
+// Whatever the screen holds after a present (its picture, nothing, a stale buffer), every frame that
+// changes shows the whole picture; a frame that changes nothing draws nothing and need not be
+// presented. A browser lets the picture be read back after presenting, then clears its canvas once
+// it has composited it: a renderer that trusted the read-back drew only the changes on black.
 TEST_F(KeptFrameTest, RedrawingWhatChangedGivesTheWholeFramesPicture) {
-    enum class Screen { NotAsked, Keeps, Forgets };
-    for (const Screen screenKind : {Screen::NotAsked, Screen::Keeps, Screen::Forgets}) for (const bool cut : {false, true}) {
-        SCOPED_TRACE(static_cast<int>(screenKind));
-        SCOPED_TRACE(cut ? "cut here" : "clipped");
-        Target kept = make(), whole = make();
-        kept.drawer->clipOnCpu(cut);
-        ASSERT_TRUE(kept.drawer->canKeepFrames());
-        for (int n = 0; n < 10; ++n) {
-            SCOPED_TRACE("frame " + std::to_string(n));
-            const DrawFrame f = scene(n);
-            EXPECT_TRUE(kept.drawer->drawChanges(f));
-            whole.drawer->draw(f);
-            SDL_RenderFlush(kept.renderer.get());
-            SDL_RenderFlush(whole.renderer.get());
-            EXPECT_EQ(differingPixels(kept.surface.get(), whole.surface.get()), 0);
-            if (screenKind == Screen::Forgets) SDL_FillRect(kept.surface.get(), nullptr, 0x123456);
-            if (screenKind != Screen::NotAsked) kept.drawer->afterPresent();
-            // The same frame again changes nothing and draws nothing, but after the first, which is
-            // drawn straight on the screen and kept from the next.
-            const bool again = kept.drawer->drawChanges(f);
-            EXPECT_EQ(again, n == 0);
-            if (screenKind == Screen::Forgets) continue;
-            SDL_RenderFlush(kept.renderer.get());
-            EXPECT_EQ(differingPixels(kept.surface.get(), whole.surface.get()), 0);
+    enum class Screen { Keeps, ClearedAfterComposite, Stale };
+    for (const Screen screenKind : {Screen::Keeps, Screen::ClearedAfterComposite, Screen::Stale})
+        for (const bool cut : {false, true}) {
+            SCOPED_TRACE(static_cast<int>(screenKind));
+            SCOPED_TRACE(cut ? "cut here" : "clipped");
+            Target kept = make(), whole = make();
+            kept.drawer->clipOnCpu(cut);
+            ASSERT_TRUE(kept.drawer->canKeepFrames());
+            const auto present = [&] {
+                SDL_RenderPresent(kept.renderer.get());
+                if (screenKind == Screen::ClearedAfterComposite) SDL_FillRect(kept.surface.get(), nullptr, 0);
+                if (screenKind == Screen::Stale) SDL_FillRect(kept.surface.get(), nullptr, 0x123456);
+            };
+            for (int n = 0; n < 10; ++n) {
+                SCOPED_TRACE("frame " + std::to_string(n));
+                const DrawFrame f = scene(n);
+                EXPECT_TRUE(kept.drawer->drawChanges(f));
+                whole.drawer->draw(f);
+                SDL_RenderFlush(kept.renderer.get());
+                SDL_RenderFlush(whole.renderer.get());
+                EXPECT_EQ(differingPixels(kept.surface.get(), whole.surface.get()), 0);
+                present();
+                // The same frame again draws nothing, but after the first, which is drawn straight on
+                // the screen and kept from the next.
+                const bool again = kept.drawer->drawChanges(f);
+                EXPECT_EQ(again, n == 0);
+                if (!again) continue;
+                SDL_RenderFlush(kept.renderer.get());
+                EXPECT_EQ(differingPixels(kept.surface.get(), whole.surface.get()), 0);
+                present();
+            }
         }
-        EXPECT_EQ(kept.drawer->drawsOnScreen(), screenKind == Screen::Keeps);
-    }
 }
 
 // Where a changed place lies partly under an opaque sprite, that part is drawn from the sprite on
@@ -434,7 +441,6 @@ TEST_F(KeptFrameTest, APlaceHalfHiddenByAnOpaqueSpriteGivesTheWholeFramesPicture
         SDL_RenderFlush(kept.renderer.get());
         SDL_RenderFlush(whole.renderer.get());
         EXPECT_EQ(differingPixels(kept.surface.get(), whole.surface.get()), 0);
-        kept.drawer->afterPresent();
     }
 }
 
@@ -442,7 +448,9 @@ TEST_F(KeptFrameTest, APlaceHalfHiddenByAnOpaqueSpriteGivesTheWholeFramesPicture
 // picture is the whole frame's all the same (to a step of rounding), with things turning, moving
 // under an opaque sprite's edges and fading beside it. Run under an X server (xvfb-run).
 TEST_F(KeptFrameTest, CutPlacesOnGlGiveTheWholeFramesPicture) {
-    if (!std::getenv("DISPLAY") || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display";
+    // ctest runs it under an X server of its own; by hand, without a display, there is nothing to test.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run under xvfb-run";
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     struct Window {
         std::shared_ptr<SDL_Window> window;
         std::shared_ptr<SDL_Renderer> renderer;
@@ -459,7 +467,7 @@ TEST_F(KeptFrameTest, CutPlacesOnGlGiveTheWholeFramesPicture) {
         return w;
     };
     Window kept = open(), whole = open();
-    if (!kept.drawer || !whole.drawer) GTEST_SKIP() << "no GL renderer";
+    ASSERT_TRUE(kept.drawer && whole.drawer) << "no accelerated renderer on this display: " << SDL_GetError();
     const auto read = [](Window& w) {
         SDL_RenderReadPixels(w.renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, w.shown->pixels, w.shown->pitch);
     };
@@ -478,7 +486,6 @@ TEST_F(KeptFrameTest, CutPlacesOnGlGiveTheWholeFramesPicture) {
         EXPECT_EQ(differingPixels(kept.shown.get(), whole.shown.get(), 2), 0);
         SDL_RenderPresent(kept.renderer.get());
         SDL_RenderPresent(whole.renderer.get());
-        kept.drawer->afterPresent();
     }
 }
 
