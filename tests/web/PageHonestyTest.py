@@ -62,6 +62,9 @@ class PageHonestyTest(unittest.TestCase):
             points = [("centre", cx, cy, True), ("top", cx, t + 4, True), ("bottom", cx, bt - 4, True),
                       ("left", l + 4, cy, True), ("right", r - 4, cy, True), ("above", cx, t - 4, False),
                       ("below", cx, bt + 4, False), ("left of", l - 4, cy, False), ("right of", r + 4, cy, False)]
+            def drawn_now():
+                return next((n for n in p.js("return Module.velunInspect('buttons')") if n["path"] == b["path"]), None)
+
             for where, x, y, inside in points:
                 if not (0 <= x < PHONE["width"] and 0 <= y < PHONE["height"]):
                     continue
@@ -70,6 +73,10 @@ class PageHonestyTest(unittest.TestCase):
                 touch = p.wait_for(lambda: (lambda t: t if t["touches"] > seen and t["released"] else None)(
                     p.js("return Module.velunInspect('touch')")), 10, "the touch to arrive")
                 hit = touch["pressed"] == b["path"]
+                # A button that wiggles now and then (the name key) may have turned between the look and
+                # the touch: where it is drawn has moved too, so that point says nothing.
+                if hit != inside and drawn_now() != b:
+                    continue
                 if inside and not (hit and touch["tap"]):
                     faults.append(f"{b['path']} {where} ({x:.1f}, {y:.1f}): pressed {touch['pressed'] or 'nothing'},"
                                   f" tap {touch['tap']}")
