@@ -1,6 +1,9 @@
 #include "platform/sound/RecordingAudio.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/sound/SoundSynth.h"
 
 namespace velun {
 
@@ -10,7 +13,36 @@ Audio::Voice RecordingAudio::openVoice() {
     return voice;
 }
 
-void RecordingAudio::closeVoice(Voice voice) { voices_.erase(voice); }
+void RecordingAudio::closeVoice(Voice voice) {
+    if (auto it = voices_.find(voice); it != voices_.end()) {
+        mixUntilNow();
+        cutIfSounding(voice, it->second);
+        if (sink_) mixer_.stop(voice);
+        voices_.erase(it);
+    }
+}
+
+void RecordingAudio::cutIfSounding(Voice voice, const VoiceState& state) {
+    if (state.playing && (state.loop || now() < state.endTime)) cuts_.push_back({voice, state.clip, now()});
+}
+
+void RecordingAudio::mixInto(MixSink sink) {
+    sink_ = std::move(sink);
+    mixedFrames_ = static_cast<std::size_t>(std::llround(now() * Pcm::sampleRate));
+}
+
+void RecordingAudio::mixUntilNow() {
+    if (!sink_) return;
+    const auto until = static_cast<std::size_t>(std::llround(now() * Pcm::sampleRate));
+    constexpr std::size_t block = 1024;
+    float samples[2 * block];
+    while (mixedFrames_ < until) {
+        const std::size_t frames = std::min(block, until - mixedFrames_);
+        mixer_.render(samples, frames);
+        sink_(samples, frames);
+        mixedFrames_ += frames;
+    }
+}
 
 bool RecordingAudio::hasClip(const std::string& clip) { return bank_.has(clip); }
 
@@ -20,17 +52,35 @@ void RecordingAudio::play(Voice voice, const std::string& clip, float volume, bo
     const float level = std::clamp(volume, 0.0f, 1.0f);
     const SoundRecipe* recipe = bank_.recipe(clip);
     const double time = now();
+    mixUntilNow();
+    cutIfSounding(voice, it->second);
     plays_.push_back({voice, clip, level, loop, time, recipe != nullptr});
-    it->second = {level, recipe != nullptr, loop, recipe ? time + recipe->duration() : time};
+    it->second = {level, recipe != nullptr, loop, recipe ? time + recipe->duration() : time, clip};
+    if (!sink_) return;
+    if (!recipe) {
+        mixer_.stop(voice);
+        return;
+    }
+    SoundMixer::Clip& made = clips_[clip];
+    if (!made) made = std::make_shared<const Pcm>(SoundSynth::render(*recipe));
+    mixer_.play(voice, made, level, loop);
 }
 
 void RecordingAudio::stop(Voice voice) {
-    if (auto it = voices_.find(voice); it != voices_.end()) it->second.playing = false;
+    if (auto it = voices_.find(voice); it != voices_.end()) {
+        mixUntilNow();
+        cutIfSounding(voice, it->second);
+        it->second.playing = false;
+        if (sink_) mixer_.stop(voice);
+    }
 }
 
 void RecordingAudio::setVolume(Voice voice, float volume) {
-    if (auto it = voices_.find(voice); it != voices_.end())
+    if (auto it = voices_.find(voice); it != voices_.end()) {
         it->second.volume = std::clamp(volume, 0.0f, 1.0f);
+        mixUntilNow();
+        if (sink_) mixer_.setVolume(voice, it->second.volume);
+    }
 }
 
 bool RecordingAudio::isPlaying(Voice voice) const {
