@@ -7,7 +7,7 @@
 
 namespace velun {
 
-Limiter::Limiter() : release_(static_cast<float>(1 - std::exp(-1 / (releaseSeconds * Pcm::sampleRate)))) {
+Limiter::Limiter() : release_(1 - std::exp(-1 / (releaseSeconds * Pcm::sampleRate))) {
     needed_.fill(1);
     envelope_.fill(1);
 }
@@ -25,9 +25,10 @@ void Limiter::process(float* samples, std::size_t frames) {
         needed_[at_] = peak > ceiling ? ceiling / peak : 1.0f;
 
         const float least = *std::min_element(needed_.begin(), needed_.end());
-        held_ = std::min(least, held_ + (1 - held_) * release_);
+        const double released = held_ + (1 - held_) * release_;
+        held_ = std::min<double>(least, released > 0.99999 ? 1.0 : released);
         envelopeSum_ += held_ - envelope_[at_];
-        envelope_[at_] = held_;
+        envelope_[at_] = static_cast<float>(held_);
         if (++sinceRecount_ == 4096) {  // no drift from summing forever
             sinceRecount_ = 0;
             envelopeSum_ = 0;

@@ -25,9 +25,9 @@ private:
     std::array<float, window> envelope_{};   // the held gain, averaged into the applied one
     std::size_t at_ = 0;
     double envelopeSum_ = window;
-    float held_ = 1;
+    double held_ = 1;
     float gain_ = 1;
-    float release_;
+    double release_;
     std::size_t sinceRecount_ = 0;
 };
 
