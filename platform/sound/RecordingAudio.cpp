@@ -29,6 +29,10 @@ void RecordingAudio::cutIfSounding(Voice voice, const VoiceState& state) {
 void RecordingAudio::mixInto(MixSink sink) {
     sink_ = std::move(sink);
     mixedFrames_ = static_cast<std::size_t>(std::llround(now() * Pcm::sampleRate));
+    // What already sounds joins the mix where it has got to.
+    for (const auto& [voice, state] : voices_)
+        if (state.playing && (state.loop || now() < state.endTime))
+            startMixing(voice, state.clip, state.volume, state.loop, state.startTime);
 }
 
 void RecordingAudio::mixUntilNow() {
@@ -55,15 +59,17 @@ void RecordingAudio::play(Voice voice, const std::string& clip, float volume, bo
     mixUntilNow();
     cutIfSounding(voice, it->second);
     plays_.push_back({voice, clip, level, loop, time, recipe != nullptr});
-    it->second = {level, recipe != nullptr, loop, recipe ? time + recipe->duration() : time, clip};
+    it->second = {level, recipe != nullptr, loop, recipe ? time + recipe->duration() : time, clip, time};
     if (!sink_) return;
-    if (!recipe) {
-        mixer_.stop(voice);
-        return;
-    }
+    if (!recipe) mixer_.stop(voice);
+    else startMixing(voice, clip, level, loop, time);
+}
+
+void RecordingAudio::startMixing(Voice voice, const std::string& clip, float volume, bool loop, double since) {
     SoundMixer::Clip& made = clips_[clip];
-    if (!made) made = std::make_shared<const Pcm>(SoundSynth::render(*recipe));
-    mixer_.play(voice, made, level, loop);
+    if (!made) made = std::make_shared<const Pcm>(SoundSynth::render(*bank_.recipe(clip)));
+    const auto from = static_cast<std::size_t>(std::llround(std::max(0.0, now() - since) * Pcm::sampleRate));
+    mixer_.play(voice, made, volume, loop, from);
 }
 
 void RecordingAudio::stop(Voice voice) {

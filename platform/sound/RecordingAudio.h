@@ -65,7 +65,9 @@ private:
         bool loop = false;
         double endTime = 0;
         std::string clip;
+        double startTime = 0;
     };
+    void startMixing(Voice voice, const std::string& clip, float volume, bool loop, double since);
     void cutIfSounding(Voice voice, const VoiceState& state);
     double now() const { return clock_ ? clock_() : 0; }
 

@@ -24,12 +24,13 @@ void SoundMixer::fadeOut(Voice& v) {
     v.sound = {};
 }
 
-void SoundMixer::play(int index, Clip clip, float volume, bool loop) {
+void SoundMixer::play(int index, Clip clip, float volume, bool loop, std::size_t from) {
     Voice& v = voice(index);
     fadeOut(v);
     v.target = std::clamp(volume, 0.0f, 1.0f);
     // The clips start from silence themselves: the new one starts at its level, with no delay.
-    v.sound = {std::move(clip), 0, loop, v.target, 0};
+    if (clip && loop && clip->frames() > 0) from %= clip->frames();
+    v.sound = {std::move(clip), from, loop, v.target, 0};
 }
 
 void SoundMixer::stop(int index) {

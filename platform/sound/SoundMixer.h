@@ -18,7 +18,8 @@ public:
     using Clip = std::shared_ptr<const Pcm>;
     static constexpr double fadeSeconds = 0.008;
 
-    void play(int voice, Clip clip, float volume, bool loop);
+    // From frame `from` of the clip on (for a voice that started before the mixer heard of it).
+    void play(int voice, Clip clip, float volume, bool loop, std::size_t from = 0);
     void stop(int voice);
     void setVolume(int voice, float volume);
     bool isPlaying(int voice) const;
