@@ -73,6 +73,20 @@ void MixerAudio::fill(void* self, unsigned char* stream, int bytes) {
     const auto frames = static_cast<std::size_t>(bytes) / (sizeof(float) * Pcm::channels);
     std::lock_guard lock(audio.mixMutex_);
     audio.mixer_.render(reinterpret_cast<float*>(stream), frames);
+    const auto now = std::chrono::steady_clock::now();
+    audio.flowing_ = true;
+    for (const auto& at : audio.started_) {
+        const double ms = std::chrono::duration<double, std::milli>(now - at).count();
+        ++audio.onsets_.count;
+        audio.onsets_.totalMs += ms;
+        audio.onsets_.mostMs = std::max(audio.onsets_.mostMs, ms);
+    }
+    audio.started_.clear();
+}
+
+MixerAudio::Onsets MixerAudio::onsets() const {
+    std::lock_guard lock(mixMutex_);
+    return onsets_;
 }
 
 void MixerAudio::waitUntilOpen() {
@@ -100,6 +114,11 @@ MixerAudio::~MixerAudio() {
     waitUntilOpen();
     for (std::thread& worker : workers_) worker.join();
     if (!open_) return;
+    if (onsets_.count > 0)
+        log::info("audio: " + std::to_string(onsets_.count) + " clips waited " +
+                  std::to_string(onsets_.totalMs / onsets_.count) + " ms on average, at most " +
+                  std::to_string(onsets_.mostMs) + " ms, for a " + std::to_string(deviceFrames_) +
+                  "-frame device buffer");
     SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -213,6 +232,8 @@ void MixerAudio::finish(const std::string& clip, SoundMixer::Clip made) {
 void MixerAudio::start(Voice voice, const SoundMixer::Clip& clip, float volume, bool loop) {
     std::lock_guard mixing(mixMutex_);
     mixer_.play(voice, clip, volume, loop);
+    // Counted once the device runs: the wait for the device to start is the opening's, not a tap's.
+    if (flowing_ && !loop && started_.size() < 256) started_.push_back(std::chrono::steady_clock::now());
 }
 
 void MixerAudio::stop(Voice voice) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -52,6 +53,14 @@ public:
     // Without worker threads: makes the oldest clip still waiting to be made, if any.
     void pump();
 
+    // How long started clips waited for the device to ask for the buffer that holds their first sample.
+    struct Onsets {
+        int count = 0;
+        double totalMs = 0;
+        double mostMs = 0;
+    };
+    Onsets onsets() const;
+
 private:
     struct Waiting {
         std::string clip;
@@ -76,6 +85,9 @@ private:
     // Guards the mixer alone, so that the device's thread never waits for a clip being made.
     mutable std::mutex mixMutex_;
     SoundMixer mixer_;
+    std::vector<std::chrono::steady_clock::time_point> started_;  // since the device last asked
+    Onsets onsets_;
+    bool flowing_ = false;  // the device has asked for a buffer
     std::vector<bool> voiceInUse_;
     std::map<std::string, SoundMixer::Clip> clips_;  // null: the clip could not be made
     std::set<std::string> rendering_;
