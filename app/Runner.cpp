@@ -373,7 +373,7 @@ bool Runner::setUp() {
 #ifdef __EMSCRIPTEN__
         // A page has no threads; its buffer is filled between frames, so it must outlast a slow frame.
         auto mixer = std::make_unique<MixerAudio>(dataDir_ + "/sounds", false,
-                                                  settings_.getInt("audioBufferFrames", 1024));
+                                                  settings_.getInt("audioBufferFrames", 2048));
         mixer_ = mixer.get();
         audio_ = std::move(mixer);
 #else

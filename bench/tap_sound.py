@@ -45,7 +45,7 @@ PROBE = """
     m.arguments.push("--set", "audioBufferFrames=%d");
     module = m;
   }});
-  const probe = window.velunProbe = {taps: [], onsets: [], buffers: 0, late: 0, margins: [], armed: false, last: undefined,
+  const probe = window.velunProbe = {taps: [], onsets: [], buffers: 0, late: 0, skipped: 0, margins: [], armed: false, last: undefined,
                                      size: 0, rate: 0, base: 0, output: 0};
   function heardNow(context) {
     const stamp = context.getOutputTimestamp();
@@ -68,7 +68,7 @@ PROBE = """
       // Late: its time to play had passed when it was filled; skipped: the one before it never came.
       if (margin < 0) probe.late++;
       if (probe.last !== undefined && e.playbackTime - probe.last > 1.5 * e.outputBuffer.length / context.sampleRate)
-        probe.late++;
+        probe.skipped++;
       probe.last = e.playbackTime;
       if (probe.margins.length < 20000) probe.margins.push(margin);
       probe.base = context.baseLatency || 0;
@@ -110,11 +110,10 @@ def measure(url, frames, taps, match_seconds):
             time.sleep(2.5)  # the refusal's toast comes and goes
         probe = phone.js("return window.velunProbe")
         latencies = [(o["sound"] - o["tap"]) * 1000 for o in probe["onsets"]]
-        phone.js("Object.assign(window.velunProbe, {buffers: 0, late: 0, margins: [], last: undefined})")
         phone.tap("room5")
         phone.wait_event("scene", name="game", timeout=30)
         time.sleep(8)  # the room fills and the first question comes
-        phone.js("Module.velunFrameTimes = []")
+        phone.js("Module.velunFrameTimes = []; Object.assign(window.velunProbe, {buffers: 0, late: 0, skipped: 0, margins: [], last: undefined})")
         time.sleep(match_seconds)
         during = phone.js("return window.velunProbe")
         during["frames"] = phone.js("return Module.velunFrameTimes")
@@ -146,7 +145,7 @@ def measure_desktop(binary, frames, taps, match_seconds):
         env = dict(os.environ, PULSE_RUNTIME_PATH=d, HOME=d, XDG_DATA_HOME=d)
         socket = os.path.join(d, "native")
         server = subprocess.Popen(
-            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--log-level=debug",
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--log-level=debug", "--log-time=1",
              "--load=module-null-sink sink_name=phone", f"--load=module-native-protocol-unix socket={socket} auth-anonymous=1"],
             env=env, stdout=subprocess.DEVNULL, stderr=open(os.path.join(d, "pulse.log"), "w"))
         env.update(PULSE_SERVER="unix:" + socket, SDL_AUDIODRIVER="pulseaudio")
@@ -173,6 +172,8 @@ def measure_desktop(binary, frames, taps, match_seconds):
         finally:
             server.terminate()
             server.wait(10)
+        if os.environ.get("VELUN_KEEP_PULSE_LOG"):
+            shutil.copy(os.path.join(d, "pulse.log"), os.environ["VELUN_KEEP_PULSE_LOG"] + f".{frames}")
         underruns = sum(1 for line in open(os.path.join(d, "pulse.log"), errors="replace") if "nderrun" in line)
         waited = re.search(r"audio: (\d+) clips waited ([\d.]+) ms on average, at most ([\d.]+) ms", log)
         return {"clips": int(waited.group(1)) if waited else 0, "wait": float(waited.group(2)) if waited else float("nan"),
@@ -206,7 +207,7 @@ def main():
         return
     services = Services(os.path.join(args.release, "app", "services", "velun-services"), args.page)
     try:
-        print("web: buffer  node  rate   touch-to-sound ms (median, 90 %, n)   base+output ms   match buffers  late"
+        print("web: buffer  node  rate   touch-to-sound ms (median, 90 %, n)   base+output ms   match buffers  late skipped  least margin ms"
               "   match frame ms (median, max)")
         for frames in args.buffers:
             probe, lat, during = measure(services.url, frames, args.taps, args.match_seconds)
@@ -215,7 +216,8 @@ def main():
             frames_ms = during["frames"] or [float("nan")]
             print(f"     {frames:6d} {probe['size']:5d} {probe['rate']:6.0f}   {med:7.1f} {top:7.1f} {len(lat):4d}"
                   f"                 {1000 * (probe['base'] + probe['output']):6.1f}"
-                  f"       {during['buffers']:8d} {during['late']:5d}"
+                  f"       {during['buffers']:8d} {during['late']:5d} {during['skipped']:7d}"
+                  f"  {1000 * min(during['margins'] or [float('nan')]):15.1f}"
                   f"   {statistics.median(frames_ms):6.1f} {max(frames_ms):6.1f}", flush=True)
             if args.verbose:
                 print("        touch to sound:", " ".join(f"{v:.0f}" for v in lat))
