@@ -174,7 +174,15 @@ def measure_desktop(binary, frames, taps, match_seconds):
             server.wait(10)
         if os.environ.get("VELUN_KEEP_PULSE_LOG"):
             shutil.copy(os.path.join(d, "pulse.log"), os.environ["VELUN_KEEP_PULSE_LOG"] + f".{frames}")
-        underruns = sum(1 for line in open(os.path.join(d, "pulse.log"), errors="replace") if "nderrun" in line)
+        # Each underrun of the game's stream, but the one as the game closes it.
+        stamps = []
+        for line in open(os.path.join(d, "pulse.log"), errors="replace"):
+            at = re.match(r"\(\s*([\d.]+)\|", line)
+            if at:
+                end = float(at.group(1))
+                if "Implicit underrun" in line or "Underrun on" in line:
+                    stamps.append(end)
+        underruns = sum(1 for t in stamps if t < end - 1.5)
         waited = re.search(r"audio: (\d+) clips waited ([\d.]+) ms on average, at most ([\d.]+) ms", log)
         return {"clips": int(waited.group(1)) if waited else 0, "wait": float(waited.group(2)) if waited else float("nan"),
                 "most": float(waited.group(3)) if waited else float("nan"),

@@ -44,6 +44,9 @@ void MixerAudio::openDevice() {
         want.samples = static_cast<Uint16>(requestedFrames_);
         want.callback = &MixerAudio::fill;
         want.userdata = this;
+        // A small buffer leaves the mixing thread little slack: it runs at real-time priority where the
+        // system grants it (rtkit on a desktop), so a busy machine does not starve it.
+        SDL_SetHint(SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL, "1");
         // SDL converts to whatever the device wants, and keeps the buffer as asked where it can.
         device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
         if (device == 0) {
@@ -74,7 +77,7 @@ void MixerAudio::fill(void* self, unsigned char* stream, int bytes) {
     std::lock_guard lock(audio.mixMutex_);
     audio.mixer_.render(reinterpret_cast<float*>(stream), frames);
     const auto now = std::chrono::steady_clock::now();
-    audio.flowing_ = true;
+    if (!audio.flowing_) audio.flowing_ = now;
     for (const auto& at : audio.started_) {
         const double ms = std::chrono::duration<double, std::milli>(now - at).count();
         ++audio.onsets_.count;
@@ -232,8 +235,11 @@ void MixerAudio::finish(const std::string& clip, SoundMixer::Clip made) {
 void MixerAudio::start(Voice voice, const SoundMixer::Clip& clip, float volume, bool loop) {
     std::lock_guard mixing(mixMutex_);
     mixer_.play(voice, clip, volume, loop);
-    // Counted once the device runs: the wait for the device to start is the opening's, not a tap's.
-    if (flowing_ && !loop && started_.size() < 256) started_.push_back(std::chrono::steady_clock::now());
+    // Counted once the device has run a while: a sound server may take a second or two to start the
+    // stream, which is the opening's wait, not a tap's.
+    const auto now = std::chrono::steady_clock::now();
+    if (flowing_ && now - *flowing_ > std::chrono::seconds(3) && !loop && started_.size() < 256)
+        started_.push_back(now);
 }
 
 void MixerAudio::stop(Voice voice) {

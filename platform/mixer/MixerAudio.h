@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -25,8 +26,9 @@ namespace velun {
 // two frames.
 class MixerAudio final : public Audio {
 public:
-    // The device's buffer: small, since a tap's sound waits for the buffer ahead of it.
-    static constexpr int defaultBufferFrames = 512;
+    // The device's buffer: a tap's sound waits for the buffers ahead of it, but a sound server fed too
+    // little underruns on a busy machine (bench/tap_sound.py: 512 frames underran there, 1024 did not).
+    static constexpr int defaultBufferFrames = 1024;
 
     explicit MixerAudio(std::filesystem::path soundsDirectory, bool workerThreads = true,
                         int bufferFrames = defaultBufferFrames);
@@ -87,7 +89,7 @@ private:
     SoundMixer mixer_;
     std::vector<std::chrono::steady_clock::time_point> started_;  // since the device last asked
     Onsets onsets_;
-    bool flowing_ = false;  // the device has asked for a buffer
+    std::optional<std::chrono::steady_clock::time_point> flowing_;  // when the device first asked for a buffer
     std::vector<bool> voiceInUse_;
     std::map<std::string, SoundMixer::Clip> clips_;  // null: the clip could not be made
     std::set<std::string> rendering_;
