@@ -117,10 +117,10 @@ MixerAudio::~MixerAudio() {
     waitUntilOpen();
     for (std::thread& worker : workers_) worker.join();
     if (!open_) return;
-    if (onsets_.count > 0)
-        log::info("audio: " + std::to_string(onsets_.count) + " clips waited " +
-                  std::to_string(onsets_.totalMs / onsets_.count) + " ms on average, at most " +
-                  std::to_string(onsets_.mostMs) + " ms, for a " + std::to_string(deviceFrames_) +
+    if (const Onsets waited = onsets(); waited.count > 0)
+        log::info("audio: " + std::to_string(waited.count) + " clips waited " +
+                  std::to_string(waited.totalMs / waited.count) + " ms on average, at most " +
+                  std::to_string(waited.mostMs) + " ms, for a " + std::to_string(deviceFrames_) +
                   "-frame device buffer");
     SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
