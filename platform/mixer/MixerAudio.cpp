@@ -24,7 +24,11 @@ MixerAudio::MixerAudio(std::filesystem::path soundsDirectory, bool workerThreads
       requestedFrames_(std::clamp(bufferFrames, 64, 8192)),
       workerThreads_(workerThreads),
       opening_(true) {
-    if (workerThreads_) opener_ = std::thread([this] { openDevice(); });
+    if (workerThreads_)
+        opener_ = std::thread([this] {
+            openDevice();
+            SDL_TLSCleanup();  // SDL keeps its error text per thread; this one is not SDL's own
+        });
     else openDevice();
 }
 
