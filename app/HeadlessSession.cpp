@@ -38,7 +38,7 @@ HeadlessSession::HeadlessSession(MemoryProfileStore& p, std::uint64_t seed, cons
     log::setObserver([this](std::string_view level, std::string_view line) {
         trace.emit("log", {{"level", level}, {"line", line}});
     });
-    audio.setClock([this] { return engine->time(); });
+    audio.setClock([this] { return engine ? engine->time() : 0.0; });  // also asked as the engine goes
     engine->random().seed(seed);
     registerEngineClasses(engine->classes());
     registerGameClasses(engine->classes(), engine->automation());

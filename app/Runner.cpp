@@ -445,11 +445,14 @@ bool Runner::setUp() {
         audio_ = std::move(rec);
     } else {
 #ifdef __EMSCRIPTEN__
-        auto mixer = std::make_unique<MixerAudio>(dataDir_ + "/sounds", false);  // a page has no threads
+        // A page has no threads; its buffer is filled between frames, so it must outlast a slow frame.
+        auto mixer = std::make_unique<MixerAudio>(dataDir_ + "/sounds", false,
+                                                  settings_.getInt("audioBufferFrames", 2048));
         mixer_ = mixer.get();
         audio_ = std::move(mixer);
 #else
-        audio_ = std::make_unique<MixerAudio>(dataDir_ + "/sounds");
+        audio_ = std::make_unique<MixerAudio>(dataDir_ + "/sounds", true,
+                                              settings_.getInt("audioBufferFrames", MixerAudio::defaultBufferFrames));
 #endif
     }
 

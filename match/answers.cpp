@@ -6,7 +6,6 @@
 #include "match/controller.h"
 #include "platform/Engine.h"
 #include "platform/TextShaper.h"
-#include "stage/MusicManager.h"
 
 namespace velun {
 namespace {
@@ -65,7 +64,7 @@ void answers::modeFadeIn() {
     iMode = 1;
     scales = {1, 1, 1};
     trz = engine().random().range(-3.0f, 3.0f);
-    if (MusicManager::instance) MusicManager::instance->mPlayer("answers", 10);
+    // No cue here: the board's answersAnims("on") that starts this fade-in plays it, once.
 }
 
 void answers::modeTrue() {

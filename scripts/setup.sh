@@ -8,9 +8,9 @@ sudo=""
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   libfribidi-dev libcurl4-openssl-dev libsqlite3-dev sqlite3 libnotify-dev
-  nlohmann-json3-dev libcli11-dev libspdlog-dev libgtest-dev libgmock-dev libcpp-httplib-dev
+  nlohmann-json3-dev libcli11-dev libspdlog-dev libgtest-dev libgmock-dev libcpp-httplib-dev libebur128-dev
   fonts-noto-core xvfb xauth libgl1-mesa-dri ca-certificates curl python3 python3-pil
   desktop-file-utils appstream
   clang libclang-rt-14-dev

@@ -45,14 +45,47 @@ void MusicManager::play(const std::string& name, int vibrate, bool twoArgs) {
                 log::warn("sound cue '" + name + "' has no clips");
             }
         } else {
-            clips = entry->clips;
-            const std::string& clip = clips[engine().random().range(0, static_cast<int>(clips.size()) - 1)];
-            if (AudioSource* voice = players[iTurn].get()) voice->playClip(clip);
-            ++iTurn;
+            playCue(*entry);
         }
     }
     if (twoArgs && vibrate >= 1 && profile.getInt("vibrates") == 0)
         if (Vibration* v = services().vibration) v->vibrate(vibrate);
+}
+
+// The voices are used in turn, but the turn passes over a voice still playing a kept cue. With every
+// voice holding one, a kept cue takes the voice whose turn it is and any other cue is dropped.
+int MusicManager::voiceFor(bool kept) const {
+    const int n = static_cast<int>(players.size());
+    for (int k = 0; k < n; ++k) {
+        const int v = (iTurn + k) % n;
+        const bool holding = v < static_cast<int>(holdsKept_.size()) && holdsKept_[v] && players[v] &&
+                             players[v]->isPlaying();
+        if (!holding) return v;
+    }
+    return kept ? iTurn : -1;
+}
+
+void MusicManager::playCue(const AudioClipsLibrary& entry) {
+    // Drawn for every cue, sounded or not, so that the game's other draws do not depend on the mixing.
+    clips = entry.clips;
+    const std::string& clip = clips[engine().random().range(0, static_cast<int>(clips.size()) - 1)];
+    if (!entry.group.empty()) {
+        const std::uint64_t frame = engine().frameCount();
+        auto last = std::find_if(groupFrames_.begin(), groupFrames_.end(),
+                                 [&](const auto& g) { return g.first == entry.group; });
+        if (last == groupFrames_.end()) groupFrames_.emplace_back(entry.group, frame);
+        else if (last->second == frame) return;  // already sounding from this frame: once is enough
+        else last->second = frame;
+    }
+    const int voice = voiceFor(entry.kept);
+    if (voice < 0) {
+        ++iTurn;
+        return;
+    }
+    if (holdsKept_.size() < players.size()) holdsKept_.resize(players.size(), false);
+    if (AudioSource* source = players[voice].get()) source->playClip(clip);
+    holdsKept_[voice] = entry.kept;
+    iTurn = voice + 1;
 }
 
 void MusicManager::mPlayerBG() {

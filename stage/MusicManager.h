@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/AudioSource.h"
@@ -7,14 +9,20 @@
 
 namespace velun {
 
-// One sound cue and its variants (clip names in data/sounds/).
+// One sound cue and its variants (clip names in data/sounds/). A kept cue (the countdown, a stinger)
+// is never cut off by another cue; cues of one group started in the same frame sound once (the
+// footsteps of several avatars landing together).
 struct AudioClipsLibrary {
     std::string name;
     std::vector<std::string> clips;
+    bool kept = false;
+    std::string group;
     template <class V>
     void visit(V& v) {
         v("name", name);
         v("clips", clips);
+        v("kept", kept);
+        v("group", group);
     }
 };
 
@@ -44,7 +52,11 @@ public:
 
 private:
     void play(const std::string& name, int vibrate, bool twoArgs);
+    void playCue(const AudioClipsLibrary& entry);
+    int voiceFor(bool kept) const;
     std::vector<std::string> unknown_;
+    std::vector<bool> holdsKept_;  // per voice: its cue, while it plays, is kept
+    std::vector<std::pair<std::string, std::uint64_t>> groupFrames_;  // the frame each group last sounded
 };
 
 }  // namespace velun

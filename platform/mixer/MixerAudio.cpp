@@ -1,91 +1,34 @@
 #include "platform/mixer/MixerAudio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "platform/Log.h"
-#ifndef __EMSCRIPTEN__
-#include "platform/posix/SharedLibrary.h"
-#endif
 #include "platform/sound/SoundSynth.h"
-#include "platform/sound/Wav.h"
 
 namespace velun {
 namespace {
 
-constexpr int initialChannels = 16;
 // Clips at least this long are made on a worker thread (the music takes tens of milliseconds); shorter
 // ones take a millisecond or so.
 constexpr double backgroundSeconds = 1;
 
-int mixerVolume(float volume) {
-    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-}
-
-// The mixer library, loaded with the device off the game's thread on the desktop: it brings a score
-// of codec libraries (MIDI, FLAC, MP3, JACK...) that would otherwise be loaded before the first frame.
-// Nothing calls it before the device is open.
-struct MixerLibrary {
-    decltype(&Mix_OpenAudio) OpenAudio = nullptr;
-    decltype(&Mix_CloseAudio) CloseAudio = nullptr;
-    decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
-    decltype(&Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
-    decltype(&Mix_FreeChunk) FreeChunk = nullptr;
-    decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
-    decltype(&Mix_HaltChannel) HaltChannel = nullptr;
-    decltype(&Mix_Volume) Volume = nullptr;
-    decltype(&Mix_Playing) Playing = nullptr;
-};
-MixerLibrary mix;
-
-bool loadMixer(std::string& problem) {
-    if (mix.OpenAudio) return true;
-#ifdef __EMSCRIPTEN__
-    mix = {&Mix_OpenAudio, &Mix_CloseAudio, &Mix_AllocateChannels, &Mix_LoadWAV_RW, &Mix_FreeChunk,
-           &Mix_PlayChannelTimed, &Mix_HaltChannel, &Mix_Volume, &Mix_Playing};
-    return true;
-#else
-    SharedLibrary library("libSDL2_mixer-2.0.so.0");
-    if (!library.opened()) {
-        problem = "audio: no SDL2_mixer (" + library.error() + "); the game stays silent";
-        return false;
-    }
-    MixerLibrary found;
-    library.get(found.OpenAudio, "Mix_OpenAudio");
-    library.get(found.CloseAudio, "Mix_CloseAudio");
-    library.get(found.AllocateChannels, "Mix_AllocateChannels");
-    library.get(found.LoadWAV_RW, "Mix_LoadWAV_RW");
-    library.get(found.FreeChunk, "Mix_FreeChunk");
-    library.get(found.PlayChannelTimed, "Mix_PlayChannelTimed");
-    library.get(found.HaltChannel, "Mix_HaltChannel");
-    library.get(found.Volume, "Mix_Volume");
-    library.get(found.Playing, "Mix_Playing");
-    if (!library.complete()) {
-        problem = "audio: SDL2_mixer lacks a function the game needs; the game stays silent";
-        return false;
-    }
-    library.keep();
-    mix = found;  // the library stays loaded for the rest of the run
-    return true;
-#endif
-}
-
-// A WAV image lets the mixer convert to whatever format the device opened with.
-Mix_Chunk* load(const std::string& clip, const std::vector<std::uint8_t>& wav) {
-    Mix_Chunk* chunk = mix.LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
-    if (!chunk) log::error("audio: \"" + clip + "\" could not be loaded (" + SDL_GetError() + ")");
-    return chunk;
-}
+SoundMixer::Clip make(const SoundRecipe& recipe) { return std::make_shared<const Pcm>(SoundSynth::render(recipe)); }
 
 }  // namespace
 
-MixerAudio::MixerAudio(std::filesystem::path soundsDirectory, bool workerThreads)
-    : bank_(std::move(soundsDirectory)), workerThreads_(workerThreads), opening_(true) {
-    if (workerThreads_) opener_ = std::thread([this] { openDevice(); });
+MixerAudio::MixerAudio(std::filesystem::path soundsDirectory, bool workerThreads, int bufferFrames)
+    : bank_(std::move(soundsDirectory)),
+      requestedFrames_(std::clamp(bufferFrames, 64, 8192)),
+      workerThreads_(workerThreads),
+      opening_(true) {
+    if (workerThreads_)
+        opener_ = std::thread([this] {
+            openDevice();
+            SDL_TLSCleanup();  // SDL keeps its error text per thread; this one is not SDL's own
+        });
     else openDevice();
 }
 
@@ -93,29 +36,64 @@ MixerAudio::MixerAudio(std::filesystem::path soundsDirectory, bool workerThreads
 // and what is played meanwhile starts when the device is there.
 void MixerAudio::openDevice() {
     std::string problem;
-    bool opened = false;
-    if (!loadMixer(problem)) {
-        // problem says why
-    } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    SDL_AudioDeviceID device = 0;
+    SDL_AudioSpec have{};
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         problem = std::string("audio: no sound device (") + SDL_GetError() + "); the game stays silent";
-    } else if (mix.OpenAudio(Pcm::sampleRate, AUDIO_S16SYS, Pcm::channels, 1024) != 0) {
-        problem = std::string("audio: the sound device did not open (") + SDL_GetError() + "); the game stays silent";
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else {
-        opened = true;
+        SDL_AudioSpec want{};
+        want.freq = Pcm::sampleRate;
+        want.format = AUDIO_F32SYS;
+        want.channels = Pcm::channels;
+        want.samples = static_cast<Uint16>(requestedFrames_);
+        want.callback = &MixerAudio::fill;
+        want.userdata = this;
+        // A small buffer leaves the mixing thread little slack: it runs at real-time priority where the
+        // system grants it (rtkit on a desktop), so a busy machine does not starve it.
+        SDL_SetHint(SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL, "1");
+        // SDL converts to whatever the device wants, and keeps the buffer as asked where it can.
+        device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+        if (device == 0) {
+            problem = std::string("audio: the sound device did not open (") + SDL_GetError() +
+                      "); the game stays silent";
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
     }
     std::lock_guard lock(mutex_);
     problem_ = problem;
     opening_ = false;
-    if (!opened) {
+    if (device == 0) {
         waiting_.clear();
         return;
     }
-    mix.AllocateChannels(std::max(initialChannels, 2 * static_cast<int>(voiceInUse_.size())));
+    device_ = device;
+    deviceFrames_ = have.samples;
     open_ = true;
     const std::map<Voice, Waiting> pending = std::move(waiting_);
     waiting_.clear();
     for (const auto& [voice, w] : pending) begin(voice, w.clip, w.volume, w.loop);
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+void MixerAudio::fill(void* self, unsigned char* stream, int bytes) {
+    auto& audio = *static_cast<MixerAudio*>(self);
+    const auto frames = static_cast<std::size_t>(bytes) / (sizeof(float) * Pcm::channels);
+    std::lock_guard lock(audio.mixMutex_);
+    audio.mixer_.render(reinterpret_cast<float*>(stream), frames);
+    const auto now = std::chrono::steady_clock::now();
+    if (!audio.flowing_) audio.flowing_ = now;
+    for (const auto& at : audio.started_) {
+        const double ms = std::chrono::duration<double, std::milli>(now - at).count();
+        ++audio.onsets_.count;
+        audio.onsets_.totalMs += ms;
+        audio.onsets_.mostMs = std::max(audio.onsets_.mostMs, ms);
+    }
+    audio.started_.clear();
+}
+
+MixerAudio::Onsets MixerAudio::onsets() const {
+    std::lock_guard lock(mixMutex_);
+    return onsets_;
 }
 
 void MixerAudio::waitUntilOpen() {
@@ -125,6 +103,11 @@ void MixerAudio::waitUntilOpen() {
 bool MixerAudio::hasDevice() const {
     std::lock_guard lock(mutex_);
     return open_;
+}
+
+int MixerAudio::bufferFrames() const {
+    std::lock_guard lock(mutex_);
+    return deviceFrames_;
 }
 
 // Said on the game's thread, which the log's observers expect.
@@ -138,18 +121,19 @@ MixerAudio::~MixerAudio() {
     waitUntilOpen();
     for (std::thread& worker : workers_) worker.join();
     if (!open_) return;
-    mix.HaltChannel(-1);
-    for (auto& [clip, chunk] : chunks_) {
-        if (chunk) mix.FreeChunk(chunk);
-    }
-    mix.CloseAudio();
+    if (const Onsets waited = onsets(); waited.count > 0)
+        log::info("audio: " + std::to_string(waited.count) + " clips waited " +
+                  std::to_string(waited.totalMs / waited.count) + " ms on average, at most " +
+                  std::to_string(waited.mostMs) + " ms, for a " + std::to_string(deviceFrames_) +
+                  "-frame device buffer");
+    SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool MixerAudio::isReady(const std::string& clip) const {
     std::lock_guard lock(mutex_);
-    auto found = chunks_.find(clip);
-    return found != chunks_.end() && found->second != nullptr;
+    auto found = clips_.find(clip);
+    return found != clips_.end() && found->second != nullptr;
 }
 
 Audio::Voice MixerAudio::openVoice() {
@@ -161,7 +145,6 @@ Audio::Voice MixerAudio::openVoice() {
         voiceInUse_.push_back(true);
     else
         *free = true;
-    if (open_ && voice >= mix.AllocateChannels(-1)) mix.AllocateChannels(2 * (voice + 1));
     return voice;
 }
 
@@ -169,7 +152,10 @@ void MixerAudio::closeVoice(Voice voice) {
     std::lock_guard lock(mutex_);
     reportProblem();
     if (!isOpenVoice(voice)) return;
-    if (open_) mix.HaltChannel(voice);
+    {
+        std::lock_guard mixing(mixMutex_);
+        mixer_.stop(voice);
+    }
     waiting_.erase(voice);
     voiceInUse_[voice] = false;
 }
@@ -188,14 +174,17 @@ void MixerAudio::play(Voice voice, const std::string& clip, float volume, bool l
         return;
     }
     if (!open_) return;
-    mix.HaltChannel(voice);
+    {
+        std::lock_guard mixing(mixMutex_);
+        mixer_.stop(voice);
+    }
     waiting_.erase(voice);
     begin(voice, clip, volume, loop);
 }
 
 void MixerAudio::begin(Voice voice, const std::string& clip, float volume, bool loop) {
-    if (auto made = chunks_.find(clip); made != chunks_.end()) {
-        if (made->second) start(voice, made->second, clip, volume, loop);
+    if (auto made = clips_.find(clip); made != clips_.end()) {
+        if (made->second) start(voice, made->second, volume, loop);
         return;
     }
     if (rendering_.contains(clip)) {
@@ -204,12 +193,12 @@ void MixerAudio::begin(Voice voice, const std::string& clip, float volume, bool 
     }
     const SoundRecipe* recipe = bank_.recipe(clip);
     if (!recipe) {
-        chunks_[clip] = nullptr;
+        clips_[clip] = nullptr;
         return;
     }
     if (recipe->duration() < backgroundSeconds) {
-        Mix_Chunk* chunk = chunks_[clip] = load(clip, encodeWav(SoundSynth::render(*recipe)));
-        if (chunk) start(voice, chunk, clip, volume, loop);
+        const SoundMixer::Clip& made = clips_[clip] = make(*recipe);
+        start(voice, made, volume, loop);
         return;
     }
     rendering_.insert(clip);
@@ -219,9 +208,9 @@ void MixerAudio::begin(Voice voice, const std::string& clip, float volume, bool 
         return;
     }
     workers_.emplace_back([this, clip, recipe = *recipe] {
-        const std::vector<std::uint8_t> wav = encodeWav(SoundSynth::render(recipe));
+        SoundMixer::Clip made = make(recipe);
         std::lock_guard lock(mutex_);
-        finish(clip, load(clip, wav));
+        finish(clip, std::move(made));
     });
 }
 
@@ -231,47 +220,54 @@ void MixerAudio::pump() {
     const std::string clip = deferred_.front();
     deferred_.erase(deferred_.begin());
     const SoundRecipe* recipe = bank_.recipe(clip);
-    finish(clip, recipe ? load(clip, encodeWav(SoundSynth::render(*recipe))) : nullptr);
+    finish(clip, recipe ? make(*recipe) : nullptr);
 }
 
-void MixerAudio::finish(const std::string& clip, Mix_Chunk* chunk) {
-    chunks_[clip] = chunk;
+void MixerAudio::finish(const std::string& clip, SoundMixer::Clip made) {
+    clips_[clip] = made;
     rendering_.erase(clip);
     for (auto it = waiting_.begin(); it != waiting_.end();) {
         if (it->second.clip != clip) {
             ++it;
             continue;
         }
-        if (chunk) start(it->first, chunk, clip, it->second.volume, it->second.loop);
+        if (made) start(it->first, made, it->second.volume, it->second.loop);
         it = waiting_.erase(it);
     }
 }
 
-void MixerAudio::start(Voice voice, Mix_Chunk* chunk, const std::string& clip, float volume, bool loop) {
-    mix.Volume(voice, mixerVolume(volume));
-    if (mix.PlayChannelTimed(voice, chunk, loop ? -1 : 0, -1) < 0)
-        log::warn("audio: \"" + clip + "\" did not play (" + SDL_GetError() + ")");
+void MixerAudio::start(Voice voice, const SoundMixer::Clip& clip, float volume, bool loop) {
+    std::lock_guard mixing(mixMutex_);
+    mixer_.play(voice, clip, volume, loop);
+    // Counted once the device has run a while: a sound server may take a second or two to start the
+    // stream, which is the opening's wait, not a tap's.
+    const auto now = std::chrono::steady_clock::now();
+    if (flowing_ && now - *flowing_ > std::chrono::seconds(3) && !loop && started_.size() < 256)
+        started_.push_back(now);
 }
 
 void MixerAudio::stop(Voice voice) {
     std::lock_guard lock(mutex_);
     if (!isOpenVoice(voice)) return;
     waiting_.erase(voice);
-    if (open_) mix.HaltChannel(voice);
+    std::lock_guard mixing(mixMutex_);
+    mixer_.stop(voice);
 }
 
 void MixerAudio::setVolume(Voice voice, float volume) {
     std::lock_guard lock(mutex_);
     if (!isOpenVoice(voice)) return;
-    if (open_) mix.Volume(voice, mixerVolume(volume));
     if (auto it = waiting_.find(voice); it != waiting_.end()) it->second.volume = volume;
+    std::lock_guard mixing(mixMutex_);
+    mixer_.setVolume(voice, volume);
 }
 
 bool MixerAudio::isPlaying(Voice voice) const {
     std::lock_guard lock(mutex_);
     if (!isOpenVoice(voice)) return false;
     if (waiting_.contains(voice)) return true;
-    return open_ && mix.Playing(voice) != 0;
+    std::lock_guard mixing(mixMutex_);
+    return open_ && mixer_.isPlaying(voice);
 }
 
 bool MixerAudio::isOpenVoice(Voice voice) const {

@@ -1,7 +1,10 @@
 #pragma once
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -9,21 +12,26 @@
 
 #include "platform/Audio.h"
 #include "platform/sound/SoundBank.h"
-
-struct Mix_Chunk;
+#include "platform/sound/SoundMixer.h"
 
 namespace velun {
 
-// Audio through SDL2_mixer; a voice is a mixer channel. The device is opened on a thread of its own,
-// off the start; what is played before it is open starts when it is. Each clip is synthesised the
-// first time it is played: short ones at once, longer ones on a worker thread so that no frame waits
-// for them; their voice starts when the clip is ready and counts as playing meanwhile. Without a
-// usable sound device it logs once and stays silent: voices open, nothing plays. Where there are no
-// threads (a browser's page), the device opens at once and longer clips wait for pump(), which makes
-// one of them between two frames.
+// Audio on SDL2's sound device, mixed by SoundMixer (fades on cut-offs, a limiter on the sum); a voice
+// is one of the mixer's voices. The device is opened on a thread of its own, off the start; what is
+// played before it is open starts when it is. Each clip is synthesised the first time it is played:
+// short ones at once, longer ones on a worker thread so that no frame waits for them; their voice
+// starts when the clip is ready and counts as playing meanwhile. Without a usable sound device it
+// logs once and stays silent: voices open, nothing plays. Where there are no threads (a browser's
+// page), the device opens at once and longer clips wait for pump(), which makes one of them between
+// two frames.
 class MixerAudio final : public Audio {
 public:
-    explicit MixerAudio(std::filesystem::path soundsDirectory, bool workerThreads = true);
+    // The device's buffer: a tap's sound waits for the buffers ahead of it, but a sound server fed too
+    // little underruns on a busy machine (bench/tap_sound.py: 512 frames underran there, 1024 did not).
+    static constexpr int defaultBufferFrames = 1024;
+
+    explicit MixerAudio(std::filesystem::path soundsDirectory, bool workerThreads = true,
+                        int bufferFrames = defaultBufferFrames);
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
@@ -33,6 +41,8 @@ public:
     void waitUntilOpen();
     // Whether the clip has been synthesised and loaded.
     bool isReady(const std::string& clip) const;
+    // The device's buffer in frames as opened (0 without a device).
+    int bufferFrames() const;
 
     Voice openVoice() override;
     void closeVoice(Voice voice) override;
@@ -45,6 +55,14 @@ public:
     // Without worker threads: makes the oldest clip still waiting to be made, if any.
     void pump();
 
+    // How long started clips waited for the device to ask for the buffer that holds their first sample.
+    struct Onsets {
+        int count = 0;
+        double totalMs = 0;
+        double mostMs = 0;
+    };
+    Onsets onsets() const;
+
 private:
     struct Waiting {
         std::string clip;
@@ -55,15 +73,25 @@ private:
     void reportProblem();
     void begin(Voice voice, const std::string& clip, float volume, bool loop);
     bool isOpenVoice(Voice voice) const;
-    void start(Voice voice, Mix_Chunk* chunk, const std::string& clip, float volume, bool loop);
-    void finish(const std::string& clip, Mix_Chunk* chunk);
+    void start(Voice voice, const SoundMixer::Clip& clip, float volume, bool loop);
+    void finish(const std::string& clip, SoundMixer::Clip made);
+    static void fill(void* self, unsigned char* stream, int bytes);
 
     SoundBank bank_;
+    int requestedFrames_;
     bool open_ = false;  // guarded by mutex_ once the opener runs
-    // Guards everything below and every mixer call, which worker threads make too.
+    // Guards everything below, which worker threads and the device's thread reach too.
     mutable std::mutex mutex_;
+    std::uint32_t device_ = 0;
+    int deviceFrames_ = 0;
+    // Guards the mixer alone, so that the device's thread never waits for a clip being made.
+    mutable std::mutex mixMutex_;
+    SoundMixer mixer_;
+    std::vector<std::chrono::steady_clock::time_point> started_;  // since the device last asked
+    Onsets onsets_;
+    std::optional<std::chrono::steady_clock::time_point> flowing_;  // when the device first asked for a buffer
     std::vector<bool> voiceInUse_;
-    std::map<std::string, Mix_Chunk*> chunks_;  // nullptr: the clip could not be made
+    std::map<std::string, SoundMixer::Clip> clips_;  // null: the clip could not be made
     std::set<std::string> rendering_;
     std::map<Voice, Waiting> waiting_;  // voices whose clip is still being made
     bool workerThreads_;

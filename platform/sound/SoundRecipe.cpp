@@ -284,8 +284,14 @@ void parseMelody(const Node& node, std::vector<SoundVoice>& voices) {
 }
 
 void parseRecipe(const Node& root, SoundRecipe& recipe) {
-    root.object({"loop", "gain", "seed", "length", "voices", "melodies"});
+    root.object({"loop", "gain", "kind", "seed", "length", "voices", "melodies"});
     if (root.has("loop")) recipe.loop = root.key("loop").boolean();
+    if (root.has("kind")) {
+        const Node kind = root.key("kind");
+        recipe.kind = kind.string();
+        if (recipe.kind != "tap" && recipe.kind != "event" && recipe.kind != "fanfare" && recipe.kind != "music")
+            kind.fail("unknown kind \"" + recipe.kind + "\" (expected tap, event, fanfare or music)");
+    }
     if (root.has("gain")) recipe.gain = root.key("gain").positive(4);
     if (root.has("seed")) {
         const Node seed = root.key("seed");

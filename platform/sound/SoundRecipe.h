@@ -56,7 +56,7 @@ struct SoundVoice {
 // A sound described as data (data/sounds/<name>.json, JSON with comments), turned into samples by
 // SoundSynth. Melodies are a shorthand expanded into voices while parsing.
 //
-//   {"loop": false, "gain": 1, "seed": 1, "length": seconds (else the end of the last voice),
+//   {"loop": false, "gain": 1, "kind": "tap|event|fanfare|music", "seed": 1, "length": seconds (else the end of the last voice),
 //    "voices": [{"wave": "sine|square|triangle|saw|noise", "start": 0, "duration": s,
 //                "freq": 440 | "A4" | {"from": 880, "to": 220}   (not for noise),
 //                "volume": 0.5, "pan": 0, "envelope": {"attack", "decay", "sustain", "release"},
@@ -70,6 +70,8 @@ class SoundRecipe {
 public:
     bool loop = false;
     double gain = 1;
+    // What the sound is for, which sets how loud it is mastered (data/checks/loudness.json).
+    std::string kind;
     unsigned seed = 1;
     std::optional<double> length;  // seconds; otherwise the end of the last voice
     std::vector<SoundVoice> voices;

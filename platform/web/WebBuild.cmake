@@ -33,7 +33,7 @@ set(d ${VELUN_WEB_DEPS})
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
 target_include_directories(PkgConfig::SDL2 INTERFACE ${d}/include ${d}/include/SDL2)
 target_link_libraries(PkgConfig::SDL2 INTERFACE ${d}/lib/libSDL2_image.a ${d}/lib/libSDL2_ttf.a
-  ${d}/lib/libSDL2_mixer.a ${d}/lib/libfreetype.a ${d}/lib/libSDL2.a)
+  ${d}/lib/libfreetype.a ${d}/lib/libSDL2.a)
 add_library(PkgConfig::FRIBIDI INTERFACE IMPORTED)
 target_include_directories(PkgConfig::FRIBIDI INTERFACE ${d}/include/fribidi)
 target_link_libraries(PkgConfig::FRIBIDI INTERFACE ${d}/lib/libfribidi.a)

@@ -9,7 +9,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cpack --config "$build/CPackConfig.cmake" -B "$scratch/pkg" >"$scratch/cpack.log" 2>&1 || { cat "$scratch/cpack.log"; fail "cpack"; }
 deb=$(ls "$scratch"/pkg/velun_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libsqlite3-0 libcurl4; do
+for dep in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsqlite3-0 libcurl4; do
   grep -q "$dep" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
 # The fallback face travels with the game; the 42 MB font package is not pulled in for it.

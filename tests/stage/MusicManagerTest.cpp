@@ -71,6 +71,51 @@ TEST_F(AudioTest, AnUnknownCuePlaysNothingAndIsLoggedOnce) {
     EXPECT_EQ(logs, 1);
 }
 
+// The countdown (kept) holds its voice while the other cues turn around it, and frees it when done.
+TEST_F(AudioTest, AKeptCueIsNeverCutOffByTheCuesAfterIt) {
+    const std::size_t voices = music->players.size();
+    music->mPlayer("tiktok", 0);
+    for (std::size_t i = 0; i < 3 * voices; ++i) music->mPlayer("answers", 10);
+    const auto& plays = session->audio.plays();
+    ASSERT_EQ(plays.size(), 3 * voices + 1);
+    const auto countdownVoice = plays.front().voice;
+    for (std::size_t i = 1; i < plays.size(); ++i) EXPECT_NE(plays[i].voice, countdownVoice) << i;
+    for (const auto& cut : session->audio.cuts()) EXPECT_EQ(cut.clip, "answers");
+
+    session->stepUntil([&] { return false; }, 3);  // the countdown is over
+    session->audio.clearPlays();
+    for (std::size_t i = 0; i < voices; ++i) music->mPlayer("answers", 10);
+    bool reused = false;
+    for (const auto& p : session->audio.plays()) reused |= p.voice == countdownVoice;
+    EXPECT_TRUE(reused);
+}
+
+// With every voice holding a kept cue, an ordinary cue is dropped (its vibration is not) and a kept one
+// takes the voice whose turn it is.
+TEST_F(AudioTest, WhenEveryVoiceHoldsAKeptCueOnlyAnotherKeptCueGetsOne) {
+    const std::size_t voices = music->players.size();
+    for (std::size_t i = 0; i < voices; ++i) music->mPlayer("queGhost", 0), session->step();
+    session->audio.clearPlays();
+    session->traceOut.str("");
+    music->mPlayer("answers", 10);
+    EXPECT_TRUE(session->audio.plays().empty());
+    EXPECT_EQ(count(session->traceText(), "vibrate"), 1);
+    music->mPlayer("tiktok", 0);
+    ASSERT_EQ(session->audio.plays().size(), 1u);
+    ASSERT_EQ(session->audio.cuts().size(), 1u);
+    EXPECT_EQ(session->audio.cuts().back().clip, "queGhost");
+}
+
+TEST_F(AudioTest, FootstepsOfOneFrameSoundOnce) {
+    for (const char* step : {"walk", "aiP walk1", "aiP walk2", "aiP walk1"}) music->mPlayer(step, 0);
+    EXPECT_EQ(session->audio.plays().size(), 1u);
+    EXPECT_EQ(count(session->traceText(), "cue"), 4);  // every call is still told
+    session->step();
+    music->mPlayer("aiP walk3", 0);
+    music->mPlayer("question", 10);  // another group, or none, is not held back
+    EXPECT_EQ(session->audio.plays().size(), 3u);
+}
+
 TEST_F(AudioTest, TurningTheMusicBackOnRestartsItAtItsLevel) {
     store.setInt("music", 1);
     music->mPlayerBG();
