@@ -8,6 +8,7 @@
 #include "platform/Animator.h"
 #include "platform/Body2D.h"
 #include "platform/Button.h"
+#include "platform/CallCheck.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/Collider2D.h"
@@ -336,6 +337,9 @@ bool Engine::loadSceneNow(const std::string& name, std::string& error) {
         roots_.push_back(std::move(b));
         added.push_back(raw);
     }
+    // A name in data that nothing binds would only warn when it fires: say so as the scene loads.
+    for (Object* o : added)
+        for (const std::string& line : unboundCalls(*this, *o)) log::error("scene '" + name + "': " + line);
     for (Object* o : added)
         if (o->activeInHierarchy()) activate(*o);
     return true;
