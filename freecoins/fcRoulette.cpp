@@ -6,6 +6,7 @@
 #include "freecoins/PanelRules.h"
 #include "freecoins/PendingPrize.h"
 #include "freecoins/fcRouletteTiker.h"
+#include "platform/Button.h"
 #include "platform/Engine.h"
 #include "platform/TextShaper.h"
 #include "platform/Window.h"
@@ -32,6 +33,10 @@ void setAnim(Animator* a, bool on) {
 }
 
 }  // namespace
+
+void fcRoulette::setWheelTakesTouches(bool on) {
+    if (Button* b = imgRoulette ? imgRoulette->get<Button>() : nullptr) b->interactable = on;
+}
 
 Animator* fcRoulette::wheelAnimator() const { return imgRoulette ? imgRoulette->get<Animator>() : nullptr; }
 
@@ -60,6 +65,7 @@ void fcRoulette::fcRouletteOn() {
     isOnOff = true;
     if (MusicManager::instance) MusicManager::instance->fVolume = 0.1f;
     oneTimeSelected = false;
+    setWheelTakesTouches(true);
     iCoins = 0;
     // Hidden animators keep their parameters: the last prize would spin the wheel at once.
     if (Animator* wheel = wheelAnimator()) wheel->setInteger("x...", 0);
@@ -90,6 +96,8 @@ void fcRoulette::fcRdown() {
 void fcRoulette::fcRup() {
     if (oneTimeSelected || !imgRoulette) return;
     oneTimeSelected = true;
+    // Spun once: the turning wheel is no button any more (its square touch area turns with it).
+    setWheelTakesTouches(false);
     imgRoulette->localScale = releasedScale(imgRoulette->localScale);
     iCoins = roulettePrize(engine().random().range(0, 99));
     // Decided now, paid when the wheel stops: kept meanwhile, in this frame's commit.

@@ -33,6 +33,7 @@ public:
     Task fcRouletteAnimOff();
 
 private:
+    void setWheelTakesTouches(bool on);
     Animator* wheelAnimator() const;
     void setTikerEnabled(bool on);
     void setAllChildrenActive(bool on);

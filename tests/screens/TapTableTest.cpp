@@ -106,6 +106,7 @@ class TapTable : public ::testing::TestWithParam<Screen> {};
 TEST_P(TapTable, TapsLandWhereButtonsAreDrawn) {
     const Screen& screen = GetParam();
     if (screen.advert) GTEST_SKIP() << "the advert's overlay takes its own touches: HouseAdsClose taps its drawn edges";
+    if (screen.name == "rouletteWon") GTEST_SKIP() << "a spun wheel is no button: nothing is left to tap until it closes";
     MemoryProfileStore store;
     returningUser(store, 500, 1);
     const bool match = screen.scene != "menu";
@@ -130,7 +131,7 @@ TEST_P(TapTable, TapsLandWhereButtonsAreDrawn) {
         const ScreenSize size = sized.pixels;
         // SDL 2.26's software renderer reads past the wheel's texture when it draws the spinning wheel
         // alone at this size (a crash this table found); left out here until the renderer is mended.
-        if ((screen.name == "roulette" || screen.name == "rouletteWon") && size.width > 1000 && size.height > 2000) continue;
+        if (screen.name == "roulette" && size.width > 1000 && size.height > 2000) continue;
         const float d = 4 * sized.ratio;
         OffscreenWindow window(size);
         for (const bool banner : {false, true}) {
