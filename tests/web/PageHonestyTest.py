@@ -2,12 +2,10 @@
 two tabs of the game, and a page whose services do not answer.
 Run as: PageHonestyTest.py SERVICES_PROGRAM PAGE_DIR [unittest arguments]"""
 import json
-import os
-import sys
 import time
 import unittest
 
-from phone import Phone, Services
+from phone import Phone, ServedPageTest, Services, run_page_tests
 
 OFFLINE_TOAST = "به اینترنت وصل نیستی :/"
 OTHER_TAB = "بازی در زبانهٔ دیگری باز است. برای بازی در اینجا، آن زبانه را ببندید."
@@ -31,7 +29,7 @@ def key(phone, text=None, name=None, code=0):
 
 class PageHonestyTest(unittest.TestCase):
     def setUp(self):
-        self.services = Services(PROGRAM, PAGE)
+        self.services = Services(ServedPageTest.program, ServedPageTest.page)
         self.addCleanup(lambda: self.services.close())
         self.phone = Phone(screen=PHONE)
         self.addCleanup(lambda: self.phone.close())
@@ -200,10 +198,4 @@ class PageHonestyTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3:
-        sys.exit(__doc__)
-    PROGRAM, PAGE = sys.argv[1], sys.argv[2]
-    if not os.path.exists(os.path.join(PAGE, "velun.html")):
-        print(f"SKIPPED: no web build at {PAGE}: emscripten could not be installed (see scripts/setup.sh)")
-        sys.exit(77)
-    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
+    run_page_tests(__doc__)

@@ -2,25 +2,15 @@
 Run as: PhonePageTest.py SERVICES_PROGRAM PAGE_DIR [unittest arguments]"""
 import json
 import os
-import sys
 import time
-import unittest
 import urllib.request
 
-from phone import PHONE, Phone, Services
+from phone import PHONE, Phone, ServedPageTest, run_page_tests
 
 OFFLINE_TOAST = "به اینترنت وصل نیستی :/"
 
 
-class PhonePageTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.services = Services(PROGRAM, PAGE)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.services.close()
-
+class PhonePageTest(ServedPageTest):
     def setUp(self):
         self.phone = Phone()
         self.addCleanup(lambda: self.phone.close())
@@ -41,7 +31,7 @@ class PhonePageTest(unittest.TestCase):
         self.assertEqual((page["cssW"], page["cssH"]), (PHONE["width"], PHONE["height"]))
         self.assertEqual((page["w"], page["h"]), (round(PHONE["width"] * 2.6), round(PHONE["height"] * 2.6)))
         p.settled("room5")
-        shots = os.path.join(os.path.dirname(PAGE), "shots")
+        shots = os.path.join(os.path.dirname(self.page), "shots")
         os.makedirs(shots, exist_ok=True)
         p.driver.save_screenshot(os.path.join(shots, "menu.png"))
 
@@ -159,10 +149,4 @@ class PhonePageTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3:
-        sys.exit(__doc__)
-    PROGRAM, PAGE = sys.argv[1], sys.argv[2]
-    if not os.path.exists(os.path.join(PAGE, "velun.html")):
-        print(f"SKIPPED: no web build at {PAGE}: emscripten could not be installed (see scripts/setup.sh)")
-        sys.exit(77)
-    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
+    run_page_tests(__doc__)

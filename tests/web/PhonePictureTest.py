@@ -6,12 +6,11 @@ import io
 import os
 import sys
 import time
-import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sdl"))
 from PIL import Image  # noqa: E402
 
-from phone import Phone, Services  # noqa: E402
+from phone import Phone, ServedPageTest, run_page_tests  # noqa: E402
 from pictures import assert_whole  # noqa: E402
 
 SCREEN = {"width": 412, "height": 915, "pixelRatio": 2.625, "touch": True}
@@ -19,19 +18,11 @@ SCREEN = {"width": 412, "height": 915, "pixelRatio": 2.625, "touch": True}
 WEBGL_WARNINGS = ("WebGL", "GL_INVALID", "GL ERROR")
 
 
-class PhonePictureTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.services = Services(PROGRAM, PAGE)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.services.close()
-
+class PhonePictureTest(ServedPageTest):
     def setUp(self):
         self.phone = Phone(screen=SCREEN)
         self.addCleanup(lambda: self.phone.close())
-        self.shots = os.path.join(os.path.dirname(PAGE), "shots")
+        self.shots = os.path.join(os.path.dirname(self.page), "shots")
         os.makedirs(self.shots, exist_ok=True)
 
     def look(self, what):
@@ -78,10 +69,4 @@ class PhonePictureTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3:
-        sys.exit(__doc__)
-    PROGRAM, PAGE = sys.argv[1], sys.argv[2]
-    if not os.path.exists(os.path.join(PAGE, "velun.html")):
-        print(f"SKIPPED: no web build at {PAGE}: emscripten could not be installed (see scripts/setup.sh)")
-        sys.exit(77)
-    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
+    run_page_tests(__doc__)

@@ -2,12 +2,9 @@
 link to its app (Android's browsers), paid only when the page is hidden right after, as it is when the
 store app opens; a desktop browser offers no rating at all.
 Run as: StorePageTest.py SERVICES_PROGRAM PAGE_DIR [unittest arguments]"""
-import os
-import sys
 import time
-import unittest
 
-from phone import Phone, Services
+from phone import Phone, ServedPageTest, run_page_tests
 
 ANDROID = ("Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) "
            "Chrome/120.0.0.0 Mobile Safari/537.36")
@@ -15,15 +12,7 @@ PAID = "30 سکه دریافت کردی :)"
 NOT_OPENED = "فروشگاه باز نشد، بعدا دوباره امتحان کن :("
 
 
-class StorePageTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.services = Services(PROGRAM, PAGE)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.services.close()
-
+class StorePageTest(ServedPageTest):
     def setUp(self):
         self.phone = Phone()
         self.addCleanup(lambda: self.phone.close())
@@ -75,10 +64,4 @@ class StorePageTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3:
-        sys.exit(__doc__)
-    PROGRAM, PAGE = sys.argv[1], sys.argv[2]
-    if not os.path.exists(os.path.join(PAGE, "velun.html")):
-        print(f"SKIPPED: no web build at {PAGE}: emscripten could not be installed (see scripts/setup.sh)")
-        sys.exit(77)
-    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
+    run_page_tests(__doc__)

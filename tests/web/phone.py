@@ -4,8 +4,10 @@ import json
 import os
 import socket
 import subprocess
+import sys
 import tempfile
 import time
+import unittest
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -169,3 +171,30 @@ class Phone:
             else:
                 time.sleep(0.1)
         raise AssertionError("the tutorial did not close")
+
+
+class ServedPageTest(unittest.TestCase):
+    """Tests of the page that share one services program serving it for the whole class; run_page_tests gives
+    every test the program and the page folder named on the command line."""
+    program = page = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.services = Services(cls.program, cls.page)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.services.close()
+
+
+def run_page_tests(doc):
+    """Runs a test file as ctest calls it: SERVICES_PROGRAM PAGE_DIR [unittest arguments]. Without a web build
+    it says so and exits 77, which ctest counts as skipped."""
+    if len(sys.argv) < 3:
+        sys.exit(doc)
+    program, page = sys.argv[1], sys.argv[2]
+    if not os.path.exists(os.path.join(page, "velun.html")):
+        print(f"SKIPPED: no web build at {page}: emscripten could not be installed (see scripts/setup.sh)")
+        sys.exit(77)
+    ServedPageTest.program, ServedPageTest.page = program, page
+    unittest.main(module="__main__", argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
