@@ -50,7 +50,7 @@ void AD::onDestroy() {
 void AD::initialize() {
     if (initializeAD) return;
     if (Advertising* a = sdk()) a->initialize(appId);
-    invoke("askAds", 1);
+    invoke([this] { askAds(); }, 1);
 }
 
 void AD::askAds() {

@@ -3,7 +3,9 @@
 #include "freecoins/AD.h"
 #include "freecoins/cafemyket.h"
 #include "freecoins/fcController.h"
+#include "freecoins/fcDaily.h"
 #include "freecoins/fcNotoficationer.h"
+#include "freecoins/fcRoulette.h"
 #include "freecoins/timeController.h"
 // The coin grants are the menu controller's table (shopPanelItems), which also refreshes the coin widget.
 #include "menu/menuController.h"
@@ -105,10 +107,10 @@ void fcButtons::fcButtonsFunction(std::string method) {
         offerVideo(*clock);
     } else if (method == "roulette") {
         stampAndRemind("roulette", 1);
-        callSceneInstance(engine(), "fcRoulette", "fcRouletteOn");
+        if (fcRoulette::instance) fcRoulette::instance->fcRouletteOn();
     } else if (method == "daily") {
         stampAndRemind("daily", 2);
-        callSceneInstance(engine(), "fcDaily", "fcDailyOn");
+        if (fcDaily::instance) fcDaily::instance->fcDailyOn();
     } else if (method == "rate") {
         rate();
     }

@@ -46,7 +46,7 @@ void RoomReadyTimer::TimerCounting() {
         itsDingDingDing = true;
         if (anim) anim->setBool("anim", false);
         if (controller::instance) controller::instance->DingDingDing();
-        invoke("DestroySelf", 1.5);
+        invoke([this] { DestroySelf(); }, 1.5);
         return;
     }
     iCounter -= 1;

@@ -1,13 +1,17 @@
 #include "match/controller.h"
 
 #include "match/RoomReadyTimer.h"
+#include "match/aController.h"
 #include "match/animTrzCameraUi.h"
+#include "match/playersParent.h"
 #include "match/qController.h"
+#include "match/qGhost.h"
 #include "match/swController.h"
 #include "platform/Engine.h"
 #include "platform/ProfileStore.h"
 #include "platform/Window.h"
 #include "players/aiPlayers.h"
+#include "players/aiPlayersQghost.h"
 #include "players/player.h"
 #include "players/playersDetailes.h"
 #include "stage/MusicManager.h"
@@ -20,7 +24,12 @@ namespace velun {
 controller* controller::instance = nullptr;
 
 void controller::awake() {
+    MatchFloor::instance = this;
     camera::tintTarget.listen(*this, [this](std::optional<Color>& tint) { tint = colorTarget; });
+}
+
+void controller::onDestroy() {
+    if (MatchFloor::instance == this) MatchFloor::instance = nullptr;
 }
 
 void controller::start() {
@@ -110,7 +119,7 @@ void controller::BtnQuitGame() {
     if (!uiQuitGameOk) return;
     if (uiQuitGameOk->getInteger("anim") == 1) {
         uiQuitGameOk->setInteger("anim", 2);
-        invoke("BtnQuitGameOkBackToNormal", 3);
+        invoke([this] { BtnQuitGameOkBackToNormal(); }, 3);
     } else {
         uiQuitGameOk->setInteger("anim", 1);
     }
@@ -135,6 +144,54 @@ bool controller::onKey(const KeyEvent& key) {
     if (!quit || !quit->getBool("anim")) return false;
     BtnQuitGame();
     return true;
+}
+
+Color controller::tint() const { return colorTarget; }
+
+bool controller::userSeated() const {
+    for (auto& p : gAllPlayers)
+        if (p && p->tag == "player") return true;
+    return false;
+}
+
+void controller::leave(const Object* avatar) {
+    iPlayersStart -= 1;
+    std::erase_if(gAllPlayers, [&](const Ref<Object>& p) { return p.get() == avatar; });
+}
+
+void controller::seat(Object& avatar) {
+    if (!playersParent::instance) return;
+    avatar.setParent(&playersParent::instance->object(), true);
+    playersParent::instance->positionator();
+}
+
+void controller::layOutSeats() {
+    if (playersParent::instance) playersParent::instance->positionator();
+}
+
+const std::vector<Ref<Object>>& controller::answers() const {
+    static const std::vector<Ref<Object>> none;
+    return aController::instance ? aController::instance->answers : none;
+}
+
+AnswerWindow controller::answerWindow() const {
+    const qController* deck = qController::instance;
+    if (!deck) return {};
+    return {deck->answersRevealing, deck->canPlayersAnswerTheQuestion, deck->timeIsUp};
+}
+
+void controller::vote(Object& avatar, Vec2 at) {
+    if (aController::instance) aController::instance->positionator(&avatar, at);
+}
+
+void controller::tooEarly(Vec2 at) {
+    if (aController::instance) aController::instance->notYet(at);
+}
+
+void controller::tooLate() { lateTap(); }
+
+void controller::joinGhosts(aiPlayersQghost& ghost) {
+    if (qGhost::instance) qGhost::instance->aiPlayersQueGhost.emplace_back(&ghost);
 }
 
 }  // namespace velun

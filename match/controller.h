@@ -4,13 +4,15 @@
 #include "platform/Animator.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "players/MatchFloor.h"
 
 namespace velun {
 
 class Task;
 
-// The match driver: seats the avatars, opens and closes each answering window, quits.
-class controller : public Component {
+// The match driver: seats the avatars, opens and closes each answering window, quits. It is the
+// avatars' floor: what they ask of the match it answers from the board, the deck and the seat row.
+class controller : public Component, public MatchFloor {
 public:
     static controller* instance;
 
@@ -40,6 +42,19 @@ public:
     void BtnGetCoinsAndGoBackToMenuText();
     // The phone's back (Escape) asks to leave, as the quit button does, while that button is shown.
     bool onKey(const KeyEvent& key) override;
+    void onDestroy() override;
+
+    Color tint() const override;
+    bool userSeated() const override;
+    void leave(const Object* avatar) override;
+    void seat(Object& avatar) override;
+    void layOutSeats() override;
+    const std::vector<Ref<Object>>& answers() const override;
+    AnswerWindow answerWindow() const override;
+    void vote(Object& avatar, Vec2 at) override;
+    void tooEarly(Vec2 at) override;
+    void tooLate() override;
+    void joinGhosts(aiPlayersQghost& ghost) override;
 
 private:
     Task spawningPlayers2();

@@ -41,7 +41,7 @@ void qShadow::qShadowOff() {
     isOnOff = false;
     if (anim) anim->setBool("anim", false);
     if (MusicManager::instance) MusicManager::instance->mPlayer("queShadow", 0);
-    invoke("qShadowOfff", 1);
+    invoke([this] { qShadowOfff(); }, 1);
 }
 
 void qShadow::qShadowOfff() { object().setActive(false); }

@@ -52,7 +52,7 @@ void questions::TimesUp() {
 
 void questions::animOff() {
     if (anim) anim->setBool("anim", false);
-    invoke("DeActiveSelf", 1);
+    invoke([this] { DeActiveSelf(); }, 1);
 }
 
 void questions::DeActiveSelf() { object().setActive(false); }

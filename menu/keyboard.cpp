@@ -154,7 +154,7 @@ void keyboard::keyboardOff() {
         t->color = {0, 0, 0, 1};
         t->text = nicknameShown(services().shaper, services().profile->getString("velun-playername"));
     }
-    invoke("DeActiveSelf", kCloseSeconds);
+    invoke([this] { DeActiveSelf(); }, kCloseSeconds);
 }
 
 void keyboard::DeActiveSelf() {

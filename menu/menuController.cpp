@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <string>
 
+#include "freecoins/AD.h"
 #include "freecoins/cafemyket.h"
 #include "freecoins/fcController.h"
 #include "freecoins/timeController.h"
@@ -36,21 +36,6 @@ void toast(const char* text) {
 }
 
 }  // namespace
-
-bool callSceneInstance(const Engine& engine, std::string_view className, std::string_view op,
-                       const Json& arg) {
-    std::function<Component*(const Object&)> seek = [&](const Object& o) -> Component* {
-        if (!o.activeSelf() || o.destroyRequested()) return nullptr;
-        for (auto& c : o.components())
-            if (c->enabled() && c->classInfo() && c->classInfo()->name == className) return c.get();
-        for (auto& child : o.children())
-            if (Component* found = seek(*child)) return found;
-        return nullptr;
-    };
-    for (auto& root : engine.roots())
-        if (Component* c = seek(*root)) return c->call(op, arg);
-    return false;
-}
 
 void menuController::awake() {
     animClouds::entryRefunded.listen(*this, [this] { BtnCoinsUpdate(); });
@@ -154,8 +139,10 @@ Task menuController::starttt() {
             if (Object* button = fcController::instance->freeCoinsClasses[3].gFreeCoins.get())
                 if (Animator* a = button->get<Animator>()) a->play("freeCoins shake");
     }
-    callSceneInstance(engine(), "AD", "initialize");
-    callSceneInstance(engine(), "AD", "BannerVisible");
+    if (AD* ad = AD::instance) {
+        ad->initialize();
+        ad->BannerVisible();
+    }
 }
 
 }  // namespace velun

@@ -1,17 +1,14 @@
 #pragma once
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/Animator.h"
 #include "platform/Component.h"
-#include "platform/Json.h"
 #include "platform/Math.h"
 #include "platform/UiText.h"
 
 namespace velun {
 
-class Engine;
 class Task;
 
 // The menu's driver: first-run defaults, the start sequence that uncovers the menu and brings its
@@ -40,11 +37,5 @@ public:
 private:
     void firstRunBlocks();
 };
-
-// Calls `op` on the live component of the class named `className`, if the scene has one, and says
-// whether it did. The free-coin panels and the adverts are reached this way, so the menu runs the
-// same with or without them.
-bool callSceneInstance(const Engine& engine, std::string_view className, std::string_view op,
-                       const Json& arg = Json());
 
 }  // namespace velun

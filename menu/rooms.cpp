@@ -1,5 +1,6 @@
 #include "menu/rooms.h"
 
+#include "freecoins/AD.h"
 #include "menu/menuController.h"
 #include "stage/PendingEntry.h"
 #include "menu/roomsController.h"
@@ -66,7 +67,7 @@ void rooms::BtnRoom5() {
         profile.setString("velun-room", "room5");
         if (MusicManager::instance) MusicManager::instance->fVolume = 0.1f;
         profile.setInt("velun-userPlayedRoom5ThreeTime", profile.getInt("velun-userPlayedRoom5ThreeTime") + 1);
-        callSceneInstance(engine(), "AD", "initialize");
+        if (AD::instance) AD::instance->initialize();
     } else {
         toast("به اینترنت وصل نیستی :/");
         allowPresses();
@@ -98,7 +99,7 @@ void rooms::enterPaidRoom(int cost, const char* counterKey) {
             if (MusicManager::instance) MusicManager::instance->fVolume = 0.1f;
             profile.setInt(counterKey, profile.getInt(counterKey) + 1);
         }
-        callSceneInstance(engine(), "AD", "initialize");
+        if (AD::instance) AD::instance->initialize();
     } else {
         toast("به اینترنت وصل نیستی :/");
         allowPresses();

@@ -1,8 +1,7 @@
 #include "players/AvatarMotion.h"
 
-#include "match/controller.h"
-#include "match/playersParent.h"
 #include "platform/Engine.h"
+#include "players/MatchFloor.h"
 #include "players/qBomb.h"
 #include "stage/MusicManager.h"
 
@@ -52,7 +51,7 @@ void AvatarMotion::react(Object* queBomb, Object* queStick, Object* queBombBody,
         if (queStick) {
             Object* mark = e.instantiate(*queStick, {t.x, t.y, t.z - 1});
             mark->localRotation = Quat::aboutZ(e.random().range(0.0f, 360.0f));
-            const Color tint = controller::instance ? controller::instance->colorTarget : Color{};
+            const Color tint = MatchFloor::instance ? MatchFloor::instance->tint() : Color{};
             if (auto* sr = mark->get<SpriteRenderer>()) sr->color = lerp(Color{1, 1, 1, 1}, tint, e.random().range(0.51f, 0.9f));
             mark->setActive(true);
         }
@@ -73,10 +72,7 @@ void AvatarMotion::wear(Object* skin, Ref<SpriteRenderer>& hat, Ref<SpriteRender
 
 void AvatarMotion::takeSeat(Object& avatar, playersDetailes* pd) {
     if (pd) pd->targetPosition = avatar.position();
-    if (playersParent::instance) {
-        avatar.setParent(&playersParent::instance->object(), true);
-        playersParent::instance->positionator();
-    }
+    if (MatchFloor::instance) MatchFloor::instance->seat(avatar);
     if (pd) pd->setEnabled(true);
     if (Object* eyes = avatar.findBelow("corneasBlinkMovementer")) eyes->setActive(true);
 }

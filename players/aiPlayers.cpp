@@ -1,12 +1,11 @@
 #include "players/aiPlayers.h"
 
-#include "match/aController.h"
-#include "match/controller.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/ProfileStore.h"
 #include "platform/SceneLoader.h"
 #include "players/AvatarMotion.h"
+#include "players/MatchFloor.h"
 #include "players/aiPlayersDisconnector.h"
 #include "players/playersAnimTrz.h"
 #include "stage/MusicManager.h"
@@ -70,11 +69,7 @@ void aiPlayers::awake() {
 }
 
 void aiPlayers::WalkingDetailes() {
-    if (iAmRobot || aiWalk || !controller::instance) return;
-    bool userSeated = false;
-    for (auto& p : controller::instance->gAllPlayers)
-        if (p && p->tag == "player") userSeated = true;
-    if (!userSeated) return;
+    if (iAmRobot || aiWalk || !MatchFloor::instance || !MatchFloor::instance->userSeated()) return;
     aiWalk = true;
     aiWalkType = engine().random().range(1, 3);
     if (Object* t = animTrz.get())
@@ -119,16 +114,16 @@ void aiPlayers::answernator() {
         m = random.range((1.0 / I) / 1.5, (1.0 / I) * 1.5);
         t = m + 1;
     }
-    invoke("SendAnswerToController", t);
-    if (random.range(0, 10) > I && !iAmRobot) invoke("SendAnswerToController", random.range(m, 5.0));
+    invoke([this] { SendAnswerToController(); }, t);
+    if (random.range(0, 10) > I && !iAmRobot) invoke([this] { SendAnswerToController(); }, random.range(m, 5.0));
 }
 
 void aiPlayers::SendAnswerToController() {
     playersDetailes* record = pd.get();
-    aController* board = aController::instance;
-    if (!record || !board || record->myTagBombingRightNow || record->myTagStick) return;
+    MatchFloor* floor = MatchFloor::instance;
+    if (!record || !floor || record->myTagBombingRightNow || record->myTagStick) return;
     Random& random = engine().random();
-    gAnswers = board->answers;
+    gAnswers = floor->answers();
     if (gAnswers.empty()) return;
     Object* chosen = nullptr;
     if (random.range(0, 10) > intelligence) {
@@ -143,7 +138,7 @@ void aiPlayers::SendAnswerToController() {
     }
     if (!chosen) return;
     myAnswerPosition = chosen->position();
-    board->positionator(&object(), {myAnswerPosition.x, myAnswerPosition.y});
+    floor->vote(object(), {myAnswerPosition.x, myAnswerPosition.y});
 }
 
 Task aiPlayers::answernatorQueShadow() {
@@ -151,9 +146,10 @@ Task aiPlayers::answernatorQueShadow() {
     const int n = random.range(2, 4);
     const double d = random.range(4.5, 5.4) / n;
     for (int i = 0; i < n; ++i) {
-        if (aController* board = aController::instance; board && !board->answers.empty()) {
-            Object* a = board->answers[random.range(0, static_cast<int>(board->answers.size()) - 1)].get();
-            if (a) board->positionator(&object(), {a->position().x, a->position().y});
+        if (MatchFloor* floor = MatchFloor::instance; floor && !floor->answers().empty()) {
+            const auto& answers = floor->answers();
+            Object* a = answers[random.range(0, static_cast<int>(answers.size()) - 1)].get();
+            if (a) floor->vote(object(), {a->position().x, a->position().y});
         }
         co_await wait(random.range(d / 1.11, d * 1.11));
     }

@@ -1,8 +1,7 @@
 #include "players/aiPlayersDisconnector.h"
 
-#include "match/controller.h"
-#include "match/playersParent.h"
 #include "platform/Engine.h"
+#include "players/MatchFloor.h"
 #include "players/aiPlayers.h"
 #include "players/playersDetailes.h"
 #include "stage/MusicManager.h"
@@ -30,21 +29,15 @@ void aiPlayersDisconnector::onEnable() {
     }
     Random& random = engine().random();
     if (random.range(1, 29) < 27) {
-        invoke("iSayHello", random.range(0.9, 1.2));
+        invoke([this] { iSayHello(); }, random.range(0.9, 1.2));
         return;
     }
     iWantToLeave4aiPlayers = true;
-    if (controller* c = controller::instance) {
-        c->iPlayersStart -= 1;
-        std::erase_if(c->gAllPlayers, [&](const Ref<Object>& p) { return p.get() == aiPg.get(); });
-    }
+    if (MatchFloor::instance) MatchFloor::instance->leave(aiPg.get());
 }
 
 void aiPlayersDisconnector::iSayHello() {
-    bool userSeated = false;
-    if (controller::instance)
-        for (auto& p : controller::instance->gAllPlayers)
-            if (p && p->tag == "player") userSeated = true;
+    const bool userSeated = MatchFloor::instance && MatchFloor::instance->userSeated();
     if (userSeated && engine().random().range(1, 9) >= 3) {
         if (MusicManager::instance) MusicManager::instance->mPlayer("aiP hello", 10);
         if (Object* b = bubble.get()) b->setActive(true);
@@ -67,7 +60,7 @@ Task aiPlayersDisconnector::leavingTheRoom() {
     leaving = true;
     if (Object* me = aiPg.get()) me->setParent(nullptr, true);
     co_await wait(0.3);
-    if (playersParent::instance) playersParent::instance->positionator();
+    if (MatchFloor::instance) MatchFloor::instance->layOutSeats();
     if (Object* me = aiPg.get()) me->setActive(false);
 }
 

@@ -1,13 +1,13 @@
 #include "players/aiPlayersQghost.h"
 
-#include "match/qGhost.h"
 #include "platform/Engine.h"
+#include "players/MatchFloor.h"
 #include "stage/MusicManager.h"
 
 namespace velun {
 
 void aiPlayersQghost::awake() {
-    if (qGhost::instance) qGhost::instance->aiPlayersQueGhost.emplace_back(this);
+    if (MatchFloor::instance) MatchFloor::instance->joinGhosts(*this);
 }
 
 void aiPlayersQghost::turn(bool visible) {

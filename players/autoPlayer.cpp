@@ -1,22 +1,20 @@
 #include "players/autoPlayer.h"
 
-#include "match/aController.h"
-#include "match/qController.h"
 #include "platform/Engine.h"
+#include "players/MatchFloor.h"
 
 namespace velun {
 
 void autoPlayer::update() {
     Engine& e = engine();
-    const bool open = qController::instance && qController::instance->canPlayersAnswerTheQuestion;
+    MatchFloor* floor = MatchFloor::instance;
+    const bool open = floor && floor->answerWindow().open;
     if (open && !windowWasOpen_) tapAt_ = e.time() + e.random().range(0.4, 7.0);
     windowWasOpen_ = open;
     if (!open || tapAt_ < 0 || e.time() < tapAt_) return;
     tapAt_ = -1;
-    aController* board = aController::instance;
-    if (!board || board->answers.empty()) return;
     std::vector<Object*> right, all;
-    for (auto& a : board->answers)
+    for (auto& a : floor->answers())
         if (a) {
             all.push_back(a.get());
             if (a->tag == "true") right.push_back(a.get());

@@ -1,12 +1,10 @@
 #include "players/player.h"
 
-#include "match/aController.h"
-#include "match/controller.h"
-#include "match/qController.h"
 #include "platform/Engine.h"
 #include "platform/ProfileStore.h"
 #include "platform/Settings.h"
 #include "players/AvatarMotion.h"
+#include "players/MatchFloor.h"
 #include "players/autoPlayer.h"
 #include "stage/MusicManager.h"
 #include "stage/internetController.h"
@@ -40,15 +38,16 @@ void player::update() {
     if (touch.down && !touch.overInterface) {
         if (internetController::instance && !internetController::instance->isConnected) return;
         const Vec3 w = engine().view().screenToWorld(touch.screen);
-        qController* deck = qController::instance;
+        MatchFloor* floor = MatchFloor::instance;
+        const AnswerWindow window = floor ? floor->answerWindow() : AnswerWindow{};
         // Too early and too late are both told, and neither is kept: the opponents' timing is
         // balanced against the window's opening.
-        if (deck && deck->answersRevealing) {
-            if (aController::instance) aController::instance->notYet({w.x, w.y});
-        } else if (deck && deck->timeIsUp) {
-            if (controller::instance) controller::instance->lateTap();
-        } else if (!record->myTagBomb && !record->myTagStick && aController::instance) {
-            aController::instance->positionator(&object(), {w.x, w.y});
+        if (window.revealing) {
+            floor->tooEarly({w.x, w.y});
+        } else if (window.timeUp) {
+            floor->tooLate();
+        } else if (!record->myTagBomb && !record->myTagStick && floor) {
+            floor->vote(object(), {w.x, w.y});
         }
     }
     AvatarMotion motion{object(), *record, animBreath.get(), animTrz.get(), speed, speedBoost};

@@ -214,14 +214,14 @@ void playersDetailes::PointsMinusPlus(int points) {
         brows(1);
         if (playerMouth) playerMouth->text = "(";
     }
-    invoke("iCorneasEyebrowsOff", engine().random().range(1.2f, 2.1f));
+    invoke([this] { iCorneasEyebrowsOff(); }, engine().random().range(1.2f, 2.1f));
 }
 
 void playersDetailes::CoinsMinusPlus(int coins) {
     floatingText(0, coins);
     if (animBreath) animBreath->setFloat("speed", engine().random().range(3.0f, 6.0f));
     if (playerMouth) playerMouth->text = ")";
-    invoke("iCorneasEyebrowsOff", 2.1);
+    invoke([this] { iCorneasEyebrowsOff(); }, 2.1);
 }
 
 void playersDetailes::iCorneasEyebrowsOff() {

@@ -1,8 +1,8 @@
 #include "players/sms.h"
 
-#include "match/controller.h"
 #include "platform/Engine.h"
 #include "platform/TextShaper.h"
+#include "players/MatchFloor.h"
 #include "players/playersCorneas.h"
 
 namespace velun {
@@ -29,7 +29,7 @@ void sms::start() {
     if (txt) txt->text.clear();
     if (message.empty() && !messages.empty()) message = messages[r.range(0, static_cast<int>(messages.size()) - 1)];
     float h = 0, s = 0, v = 0;
-    rgbToHsv(controller::instance ? controller::instance->colorTarget : Color{}, h, s, v);
+    rgbToHsv(MatchFloor::instance ? MatchFloor::instance->tint() : Color{}, h, s, v);
     txtColor = hsvToRgb(h, s, 0.21f, 0.69f);
     // Free of the avatar's mirroring; it goes when the avatar goes.
     followed_ = static_cast<bool>(gPlayer);

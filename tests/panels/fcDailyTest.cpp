@@ -4,7 +4,6 @@
 
 #include "PanelStage.h"
 #include "freecoins/fcDaily.h"
-#include "menu/menuController.h"
 #include "platform/UiImage.h"
 #include "platform/UiText.h"
 #include "stage/MusicManager.h"
@@ -18,8 +17,9 @@ struct DailyStage : PanelStage {
     Object& card(int i) const { return daily().carts[i]->object(); }
     // Opens the panel and waits until every card has come in.
     void open() {
-        // As the free-coin button does: by the class's name, on whichever panel the scene holds.
-        ASSERT_TRUE(callSceneInstance(*session->engine, "fcDaily", "fcDailyOn"));
+        // As the free-coin button does: on the scene's panel.
+        ASSERT_NE(fcDaily::instance, nullptr);
+        fcDaily::instance->fcDailyOn();
         seconds(1.6);
     }
     std::string faceText(int i) const { return card(i).child(1)->find("prize")->get<UiText>()->text; }

@@ -11,7 +11,6 @@
 #include "freecoins/fcRouletteTiker.h"
 #include "platform/UiImage.h"
 #include "platform/sdl/OffscreenWindow.h"
-#include "menu/menuController.h"
 #include "platform/UiText.h"
 #include "stage/MusicManager.h"
 
@@ -25,8 +24,9 @@ struct RouletteStage : PanelStage {
     Animator& wheelAnimator() const { return *wheel().get<Animator>(); }
     fcRouletteTiker& tiker() const { return *wheel().get<fcRouletteTiker>(); }
     void open() {
-        // As the free-coin button does: by the class's name, on whichever panel the scene holds.
-        ASSERT_TRUE(callSceneInstance(*session->engine, "fcRoulette", "fcRouletteOn"));
+        // As the free-coin button does: on the scene's panel.
+        ASSERT_NE(fcRoulette::instance, nullptr);
+        fcRoulette::instance->fcRouletteOn();
         seconds(1.2);
     }
     std::size_t ticks() const {

@@ -1,0 +1,7 @@
+#include "players/MatchFloor.h"
+
+namespace velun {
+
+MatchFloor* MatchFloor::instance = nullptr;
+
+}  // namespace velun
