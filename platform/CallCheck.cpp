@@ -6,6 +6,7 @@
 #include "platform/ClassRegistry.h"
 #include "platform/Engine.h"
 #include "platform/Object.h"
+#include "platform/Steps.h"
 
 namespace velun {
 namespace {
@@ -26,6 +27,15 @@ void check(Engine& engine, const Object& o, std::vector<std::string>& out) {
                         out.push_back("button '" + o.path() + "': nothing on '" + target->path() + "' takes '" +
                                       call.call + "'");
                 }
+        } else if (const auto* steps = dynamic_cast<const Steps*>(c.get())) {
+            for (std::size_t i = 0; i < steps->steps.size(); ++i) {
+                const Step& step = steps->steps[i];
+                if (step.call.empty()) continue;
+                const Object* target = step.target ? step.target.get() : &o;
+                if (target && !binds(*target, step.call))
+                    out.push_back("step " + std::to_string(i) + " of '" + o.path() + "': nothing on '" +
+                                  target->path() + "' takes '" + step.call + "'");
+            }
         } else if (const auto* animator = dynamic_cast<const Animator*>(c.get())) {
             if (animator->controller.empty()) continue;
             std::string error;

@@ -2,6 +2,7 @@
 
 #include "platform/ClassRegistry.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/Task.h"
 
 namespace velun {
@@ -34,6 +35,9 @@ void Component::startSequence(Task task) { engine().scheduler().start(*this, std
 void Component::stopAllSequences() { engine().scheduler().stopAll(*this); }
 
 void Component::invoke(const std::string& op, double seconds) {
+    // Said as the call is made, not silently when it falls due and finds nothing to run.
+    if (!classInfo_ || !classInfo_->ops.contains(op))
+        log::error("invoke: " + (classInfo_ ? classInfo_->name : std::string("an unregistered class")) + " binds no '" + op + "'");
     engine().scheduler().invoke(*this, op, nullptr, seconds);
 }
 void Component::invoke(std::function<void()> fn, double seconds) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "app/HeadlessSession.h"
 #include "platform/Button.h"
 #include "platform/CallCheck.h"
+#include "platform/Steps.h"
 
 namespace velun {
 namespace {
@@ -17,8 +19,8 @@ std::string joined(const std::vector<std::string>& lines) {
     return out;
 }
 
-// Every call a button or an animation event names in a scene or a template reaches an operation that a
-// component of its receiver binds: a misspelling fails here, not silently on a player's tap.
+// Every call a button, an animation event or a timed step names in a scene or a template reaches an
+// operation that a component of its receiver binds: a misspelling fails here, not silently on a player's tap.
 TEST(SceneCalls, EveryCallNamedInScenesAndTemplatesIsBound) {
     for (const auto& entry : fs::directory_iterator(fs::path(VELUN_SOURCE_DIR) / "data/scenes")) {
         const std::string scene = entry.path().stem().string();
@@ -38,16 +40,30 @@ TEST(SceneCalls, EveryCallNamedInScenesAndTemplatesIsBound) {
     }
 }
 
-TEST(SceneCalls, AMisspeltButtonCallIsNamedWithItsButton) {
-    MemoryProfileStore store;
-    HeadlessSession s(store, 1, "room5", -1, "menu");
-    Object* o = s.engine->createObject("probe");
-    auto* button = o->add<Button>();
-    button->onTap.push_back({Ref<Object>(), "BtnRom5", Json()});
-    const auto found = unboundCalls(*s.engine, *o);
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_NE(found[0].find("'BtnRom5'"), std::string::npos) << found[0];
-    EXPECT_NE(found[0].find("probe"), std::string::npos) << found[0];
+// A misspelt name is told with the object that names it and the name itself, wherever data names it.
+TEST(SceneCalls, AMisspeltCallIsNamedWithItsCaller) {
+    struct Case {
+        const char* what;
+        std::function<void(Object&)> misspell;
+    };
+    const Case cases[] = {
+        {"button tap", [](Object& o) { o.add<Button>()->onTap.push_back({Ref<Object>(), "BtnRom5", Json()}); }},
+        {"timed step", [](Object& o) {
+             Step step;
+             step.call = "BtnRom5";
+             o.add<Steps>()->steps.push_back(step);
+         }},
+    };
+    for (const Case& c : cases) {
+        MemoryProfileStore store;
+        HeadlessSession s(store, 1, "room5", -1, "menu");
+        Object* o = s.engine->createObject("probe");
+        c.misspell(*o);
+        const auto found = unboundCalls(*s.engine, *o);
+        ASSERT_EQ(found.size(), 1u) << c.what;
+        EXPECT_NE(found[0].find("'BtnRom5'"), std::string::npos) << c.what << ": " << found[0];
+        EXPECT_NE(found[0].find("probe"), std::string::npos) << c.what << ": " << found[0];
+    }
 }
 
 }  // namespace

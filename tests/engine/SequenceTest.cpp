@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "platform/Log.h"
 #include "platform/Task.h"
 
 namespace velun::test {
@@ -158,6 +159,21 @@ TEST_F(SequenceTest, DelayedCallsRunOnceInOrderAndEndWithTheirComponent) {
     engine->destroy(o);
     stepUntil(2);
     EXPECT_EQ(std::count(hooks.lines.begin(), hooks.lines.end(), "p.Ping"), 2);
+}
+
+TEST_F(SequenceTest, ADelayedCallToANameNothingBindsIsToldWhenMade) {
+    std::vector<std::string> errors;
+    log::setObserver([&](std::string_view level, std::string_view line) {
+        if (level == "error") errors.emplace_back(line);
+    });
+    auto* p = engine->createObject("p")->add<Probe>();
+    p->invoke("Ping", 0.5);
+    EXPECT_TRUE(errors.empty());
+    p->invoke("Pnig", 0.5);
+    log::setObserver(nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("'Pnig'"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("Probe"), std::string::npos) << errors[0];
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Include {
-    std::string file, target, comment;  // comment: the line just above the include
+    std::string file, target;
 };
 
 std::vector<Include> includesOf(const std::string& folder) {
@@ -20,11 +22,10 @@ std::vector<Include> includesOf(const std::string& folder) {
     const std::regex include("^#include \"([a-z]+)/[^\"]+\"");
     for (const auto& entry : fs::directory_iterator(fs::path(VELUN_SOURCE_DIR) / folder)) {
         std::ifstream in(entry.path());
-        std::string previous, line;
+        std::string line;
         while (std::getline(in, line)) {
             std::smatch m;
-            if (std::regex_search(line, m, include)) out.push_back({entry.path().filename().string(), m[1], previous});
-            previous = line;
+            if (std::regex_search(line, m, include)) out.push_back({entry.path().filename().string(), m[1]});
         }
     }
     return out;
@@ -36,16 +37,17 @@ TEST(Layers, TheStageIncludesNoGameFolder) {
         EXPECT_TRUE(i.target == "platform" || i.target == "stage") << "stage/" << i.file << " includes " << i.target;
 }
 
-// The match works with its avatars and the menu with its free-coin panels; any other reach into another
-// game folder says why at the include.
-TEST(Layers, GameFoldersReachOnlyWhereTheGameTiesThem) {
-    const std::vector<std::pair<std::string, std::vector<std::string>>> allowed{
-        {"match", {"players"}}, {"players", {"match"}}, {"menu", {"freecoins"}}, {"freecoins", {}}};
-    for (const auto& [folder, partners] : allowed)
+// The game folders stand on one another and an include runs only down: the menu and the match on the
+// free coins (the adverts), the match on its avatars, which reach the match only through MatchFloor.
+TEST(Layers, GameFoldersIncludeOnlyTheFoldersBelowThem) {
+    const std::map<std::string, std::set<std::string>> below{
+        {"menu", {"freecoins"}}, {"match", {"players", "freecoins"}}, {"players", {}}, {"freecoins", {}}};
+    // The coin grants still go through the menu's controller, until the coins have one writer below both.
+    const std::set<std::pair<std::string, std::string>> leftUp{{"freecoins", "menu"}};
+    for (const auto& [folder, lower] : below)
         for (const auto& i : includesOf(folder)) {
-            if (i.target == "platform" || i.target == "stage" || i.target == folder) continue;
-            if (std::find(partners.begin(), partners.end(), i.target) != partners.end()) continue;
-            EXPECT_EQ(i.comment.rfind("//", 0), 0u) << folder << "/" << i.file << " includes " << i.target << " without saying why";
+            if (i.target == "platform" || i.target == "stage" || i.target == folder || lower.contains(i.target)) continue;
+            EXPECT_TRUE(leftUp.contains({folder, i.target})) << folder << "/" << i.file << " includes " << i.target;
         }
 }
 
