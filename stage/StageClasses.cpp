@@ -1,4 +1,5 @@
-#include "app/GameClasses.h"
+#include "stage/StageClasses.h"
+
 #include "platform/ClassRegistry.h"
 #include "stage/MusicManager.h"
 #include "stage/animClouds.h"
