@@ -29,9 +29,8 @@ void registerFreeCoinClasses(ClassRegistry& r) {
         .op("fcButtonsFunction", &fcButtons::fcButtonsFunction);
     r.add<fcNotoficationer>("fcNotoficationer")
         .instance(&fcNotoficationer::instance)
-        .op("notificationManager", &fcNotoficationer::notificationManager)
-        .op("notificationManagerDisplayed", &fcNotoficationer::notificationManagerDisplayed);
-    r.add<cafemyket>("cafemyket").instance(&cafemyket::instance).op("rateUs", &cafemyket::rateUs);
+        .op("notificationManager", &fcNotoficationer::notificationManager);
+    r.add<cafemyket>("cafemyket").instance(&cafemyket::instance);
     r.add<fcStoreOnly>("fcStoreOnly").field("withoutStore", &fcStoreOnly::withoutStore);
     r.add<fcDaily>("fcDaily")
         .instance(&fcDaily::instance)

@@ -31,7 +31,6 @@ void registerMenuClasses(ClassRegistry& r) {
         .field("roomsOFC", &roomsController::roomsOFC)
         .field("room10", &roomsController::room10)
         .op("roomsOn", &roomsController::roomsOn)
-        .op("roomsOff", &roomsController::roomsOff)
         .op("roomsSwitch", &roomsController::roomsSwitch);
     r.add<rooms>("rooms")
         .op("BtnsDown", &rooms::BtnsDown)
