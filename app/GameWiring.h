@@ -1,8 +1,8 @@
 #pragma once
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "app/Devices.h"
 #include "platform/Engine.h"
 #include "platform/StoredNotifications.h"
 #include "platform/TracedHttp.h"
@@ -19,23 +19,9 @@
 
 namespace velun {
 
-// What a platform lends the game, owned by the platform. Whatever it leaves empty is simulated as a headless run
-// simulates it.
-struct Devices {
-    Lifecycle* lifecycle = nullptr;        // required
-    Http* http = nullptr;                  // none: the simulated internet the settings describe
-    Reachability* reachability = nullptr;  // none: scripted, starting as the "network" setting says
-    // none: the schedule is kept in the profile and shown nowhere
-    std::function<std::unique_ptr<StoredNotifications>(ProfileStore&, Trace&, StoredNotifications::Clock)>
-        notifications;
-    Intents* intents = nullptr;     // none: a simulated phone as the settings describe it
-    Vibration* haptics = nullptr;   // none: felt nowhere
-    Advertising* ads = nullptr;     // none: scripted
-    Audio* audio = nullptr;         // none: recorded
-};
-
 // The game's services over a platform's devices, and the engine on them with every class bound: the one wiring of
-// the game, a window's, a page's, a headless run's and the tests' alike. Every service is traced.
+// the game, a window's, a page's, a headless run's and the tests' alike. On every platform the trace sees the
+// profile's writes, the requests, intents, vibration and notifications.
 class GameWiring {
 public:
     // The profile is traced from here on; the rest waits for build().

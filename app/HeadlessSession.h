@@ -40,7 +40,7 @@ public:
 
 private:
     GameWiring wiring_;
-    bool wired_;
+    bool wired_;  // built, before the references below bind to what it built
 
 public:
     // The game's wiring as a headless run has it; the simulated pieces for a test to steer.
