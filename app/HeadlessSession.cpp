@@ -1,53 +1,45 @@
 #include "HeadlessSession.h"
 
-#include "app/GameClasses.h"
-#include "platform/EngineClasses.h"
 #include "platform/Log.h"
 
 namespace velun {
 
 HeadlessSession::HeadlessSession(MemoryProfileStore& p, std::uint64_t seed, const std::string& room, double autoplay,
                                  const std::string& scene)
-    : trace(&traceOut), store(p), fonts(FontSet::defaultFiles(FontSet::defaultDirectory())), measure(fonts),
-      audio(std::string(VELUN_SOURCE_DIR) + "/data/sounds"), vibration(trace), ads(trace) {
+    : trace(&traceOut), store(p), wiring_(settings, trace, store, std::string(VELUN_SOURCE_DIR) + "/data"),
+      wired_(wire(room, autoplay)), profile(wiring_.profile.get()), http(wiring_.simulatedHttp),
+      reachability(*wiring_.scriptedReachability), shaper(wiring_.shaper), fonts(*wiring_.fonts),
+      measure(*wiring_.measure), audio(*wiring_.recordedAudio), vibration(*wiring_.vibration), ads(*wiring_.scriptedAds),
+      engine(wiring_.engine) {
+    trace.setClock([this] { return engine->time(); });
+    log::setObserver([this](std::string_view level, std::string_view line) {
+        trace.emit("log", {{"level", level}, {"line", line}});
+    });
+    engine->random().seed(seed);
+    engine->setMissingSceneHandler([this](const std::string&) {
+        lifecycle.quit();
+        return true;
+    });
+    std::string error;
+    if (!engine->loadSceneNow(scene, error)) throw std::runtime_error(error);
+    firstScene_ = scene;
+}
+
+// The settings of a loopback run and the room asked for, then the services on them.
+bool HeadlessSession::wire(const std::string& room, double autoplay) {
     std::string error;
     settings.loadFile(std::string(VELUN_SOURCE_DIR) + "/data/config/loopback.json", error);
     if (autoplay >= 0) settings.set("autoplay", autoplay);
     // The phone's clock is virtual too, so that a session is the same every time.
     settings.set("deviceClockStart", settings.getString("worldClockStart", "2026-12-23T12:00:00"));
-    profile = std::make_unique<TracedProfileStore>(store, trace);
-    profile->setString("velun-room", room);
-    if (!profile->hasKey("velun-aiPossibility")) profile->setInt("velun-aiPossibility", 88);
-    SimulatedHttp::World world;
-    SimulatedHttp::worldFromSettings(settings, world, error);
-    http = std::make_unique<SimulatedHttp>(world, [this] { return engine ? engine->time() : 0.0; });
-    Services s;
-    s.profile = profile.get();
-    s.http = http.get();
-    s.reachability = &reachability;
-    s.shaper = &shaper;
-    s.measure = &measure;
-    s.audio = &audio;
-    s.vibration = &vibration;
-    s.ads = &ads;
-    s.lifecycle = &lifecycle;
-    s.settings = &settings;
-    s.trace = &trace;
-    engine = std::make_unique<Engine>(s, std::string(VELUN_SOURCE_DIR) + "/data");
-    trace.setClock([this] { return engine->time(); });
-    log::setObserver([this](std::string_view level, std::string_view line) {
-        trace.emit("log", {{"level", level}, {"line", line}});
-    });
-    audio.setClock([this] { return engine ? engine->time() : 0.0; });  // also asked as the engine goes
-    engine->random().seed(seed);
-    registerEngineClasses(engine->classes());
-    registerGameClasses(engine->classes(), engine->automation());
-    engine->setMissingSceneHandler([this](const std::string&) {
-        lifecycle.quit();
-        return true;
-    });
-    if (!engine->loadSceneNow(scene, error)) throw std::runtime_error(error);
-    firstScene_ = scene;
+    wiring_.profile->setString("velun-room", room);
+    if (!wiring_.profile->hasKey("velun-aiPossibility")) wiring_.profile->setInt("velun-aiPossibility", 88);
+    Devices devices;
+    devices.lifecycle = &lifecycle;
+    if (!wiring_.build(devices, error)) throw std::runtime_error(error);
+    // A test reads back what was played.
+    wiring_.recordedAudio->keepPlays(true);
+    return true;
 }
 
 HeadlessSession::~HeadlessSession() {

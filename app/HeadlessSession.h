@@ -4,20 +4,11 @@
 #include <sstream>
 #include <string>
 
-#include "platform/Engine.h"
+#include "app/GameWiring.h"
 #include "platform/Settings.h"
 #include "platform/Trace.h"
-#include "platform/TracedProfileStore.h"
-#include "platform/fribidi/FribidiShaper.h"
-#include "platform/sdl/FontSet.h"
-#include "platform/sdl/SdlTextMeasure.h"
 #include "platform/headless/HeadlessLifecycle.h"
 #include "platform/headless/MemoryProfileStore.h"
-#include "platform/headless/ScriptedReachability.h"
-#include "platform/headless/SimulatedHttp.h"
-#include "platform/sound/RecordingAudio.h"
-#include "platform/headless/RecordingVibration.h"
-#include "platform/headless/ScriptedAds.h"
 
 namespace velun {
 
@@ -46,18 +37,26 @@ public:
     Settings settings;
     HeadlessLifecycle lifecycle;
     MemoryProfileStore& store;
-    std::unique_ptr<TracedProfileStore> profile;
-    std::unique_ptr<SimulatedHttp> http;
-    ScriptedReachability reachability;
-    FribidiShaper shaper;
-    FontSet fonts;
-    SdlTextMeasure measure;
-    RecordingAudio audio;
-    RecordingVibration vibration;
-    ScriptedAds ads;
-    std::unique_ptr<Engine> engine;
 
 private:
+    GameWiring wiring_;
+    bool wired_;  // built, before the references below bind to what it built
+
+public:
+    // The game's wiring as a headless run has it; the simulated pieces for a test to steer.
+    TracedProfileStore* profile;
+    SimulatedHttp* http;
+    ScriptedReachability& reachability;
+    FribidiShaper& shaper;
+    FontSet& fonts;
+    SdlTextMeasure& measure;
+    RecordingAudio& audio;
+    RecordingVibration& vibration;
+    ScriptedAds& ads;
+    std::unique_ptr<Engine>& engine;
+
+private:
+    bool wire(const std::string& room, double autoplay);
     std::string firstScene_;
 };
 

@@ -2,68 +2,25 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <thread>
 
-#include "app/GameClasses.h"
 #include "app/InstallPaths.h"
-#include "app/ProfileWarnings.h"
 #include "app/StoredValues.h"
 #include "freecoins/PendingPrize.h"
 #include "stage/PendingEntry.h"
 #include "stage/notification.h"
-#include "platform/EngineClasses.h"
 #include "platform/Engine.h"
 #include "platform/InputFile.h"
 #include "platform/Log.h"
-#include "platform/Settings.h"
-#include "platform/Trace.h"
-#include "platform/TracedHttp.h"
-#include "platform/TracedProfileStore.h"
-#include "platform/fribidi/FribidiShaper.h"
-#include "platform/headless/HeadlessLifecycle.h"
 #include "platform/headless/MemoryProfileStore.h"
-#include "platform/headless/RecordingIntents.h"
-#include "platform/StoredNotifications.h"
-#include "platform/WorldTime.h"
-#include "platform/headless/RecordingVibration.h"
-#include "platform/headless/Script.h"
-#include "platform/headless/ScriptedAds.h"
-#include "platform/headless/ScriptedReachability.h"
-#include "platform/headless/SimulatedHttp.h"
-#include "platform/house/HouseAds.h"
-#include "platform/mixer/MixerAudio.h"
 #include "platform/sdl/OffscreenWindow.h"
-#include "platform/sdl/FontSet.h"
-#include "platform/sdl/SdlIntents.h"
-#include "platform/sdl/SdlTextMeasure.h"
-#include "platform/sdl/SdlVibration.h"
-#include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/SdlWindowOptions.h"
-#include "platform/sound/RecordingAudio.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/WebHttp.h"
-#include "platform/web/WebIntents.h"
-#include "platform/web/WebNotifications.h"
-#include "platform/web/WebPage.h"
-#include "platform/web/WebProfileStore.h"
-#include "platform/web/WebReachability.h"
-#include "platform/web/WebVibration.h"
-#else
-#include "platform/curl/CurlHttp.h"
-#include "platform/notify/LibnotifyDelivery.h"
-#include "platform/posix/InterfaceReachability.h"
-#include "platform/sqlite/SqliteProfileStore.h"
-#endif
 
 namespace velun {
 
@@ -106,14 +63,6 @@ private:
     bool quit_ = false;
 };
 
-// One line on standard error; what it quotes from files and flags cannot break it into more.
-template <class... Parts>
-void complain(const Parts&... parts) {
-    std::ostringstream text;
-    (text << ... << parts);
-    std::cerr << escapeForLog(text.str()) << "\n";
-}
-
 Json profileDump(const ProfileStore& store) {
     Json out = Json::object();
     for (auto& [key, value] : store.all()) {
@@ -123,78 +72,7 @@ Json profileDump(const ProfileStore& store) {
     return out;
 }
 
-class Runner {
-public:
-    explicit Runner(const RunOptions& o) : o_(o) {}
-    int run();
-
-private:
-    bool setUp();
-    bool loadSettings();
-    void apply(const ScriptLine& line);
-    void point(const ScriptLine& line, PointerEvent::Type type, bool alsoUp);
-    // whole: in a window, the frame drawn whole off the screen rather than the kept picture.
-    bool screenshot(const std::string& file, bool whole = false);
-    void finish(bool quitting);
-    void tellAboutProfile();
-    int endStatus(int status) const;
-    void logDrawStats();
-    bool afterFrame(int& status, bool& quitting);
-    bool windowFrame();
-    Object* findShown(const std::string& target);
-    int tellAlreadyOpen();
-
-    RunOptions o_;
-    std::string dataDir_;
-    Settings settings_;
-    std::ofstream traceFile_;
-    std::ostream* traceOut_ = nullptr;
-    Trace trace_;
-    std::unique_ptr<SdlWindow> window_;
-    std::unique_ptr<Lifecycle> lifecycle_;
-    std::unique_ptr<ProfileStore> store_;
-    std::unique_ptr<TracedProfileStore> profile_;
-    ProfileWarnings profileWarnings_;
-    std::unique_ptr<Http> http_;
-    SimulatedHttp* simulated_ = nullptr;
-    std::unique_ptr<TracedHttp> tracedHttp_;
-    std::unique_ptr<Reachability> reachability_;
-    ScriptedReachability* scriptedReachability_ = nullptr;
-#ifndef __EMSCRIPTEN__
-    std::unique_ptr<LibnotifyDelivery> desktopNotes_;
-#endif
-    std::unique_ptr<StoredNotifications> notifications_;
-    std::unique_ptr<Intents> desktopIntents_;
-    std::unique_ptr<Intents> intents_;
-    std::unique_ptr<Vibration> haptics_;
-    std::unique_ptr<Vibration> vibration_;
-    std::unique_ptr<ScriptedAds> ads_;
-    std::unique_ptr<HouseAds> houseAds_;
-    std::unique_ptr<FribidiShaper> shaper_;
-    std::unique_ptr<FontSet> fonts_;
-    std::unique_ptr<SdlTextMeasure> measure_;
-    std::unique_ptr<Audio> audio_;
-    std::unique_ptr<Engine> engine_;
-    std::vector<ScriptLine> script_;
-    bool screenshotTaken_ = false;
-    std::size_t nextLine_ = 0;
-    std::chrono::steady_clock::time_point lastFrame_;
-    bool quitting_ = false;
-    int status_ = 0;
-    std::vector<PointerEvent> pointer_;
-    std::vector<AppEvent> app_;
-#ifdef __EMSCRIPTEN__
-    std::unique_ptr<WebPage> page_;
-    MixerAudio* mixer_ = nullptr;
-#endif
-    int frames_ = 0;
-    // Another copy of the game holds the profile: this one only says so and ends.
-    std::string heldElsewhere_;
-    bool toldSceneWait_ = false;
-};
-
-// The exit status of a launch that found the game already open on its profile.
-constexpr int kAlreadyOpenStatus = 4;
+}  // namespace
 
 bool Runner::loadSettings() {
     Settings overrides;
@@ -229,7 +107,11 @@ bool Runner::setUp() {
     dataDir_ = o_.dataDir.empty() ? defaultDataDirectory() : o_.dataDir;
     if (!loadSettings()) return false;
     if (o_.maxTime <= 0 && o_.headless) o_.maxTime = 3600;
+    if (!openTrace()) return false;
+    return o_.headless ? startHeadless() : startWindow();
+}
 
+bool Runner::openTrace() {
     const bool traceToStdout = o_.trace.empty() ? o_.headless : o_.trace == "-";
     if (!o_.trace.empty() && o_.trace != "-") {
         traceFile_.open(o_.trace, std::ios::binary | std::ios::trunc);
@@ -248,69 +130,29 @@ bool Runner::setUp() {
     });
 
     // The engine's clock is the trace's clock; both are asked before the engine exists.
-    auto clock = [this] { return engine_ ? engine_->time() : 0.0; };
-    trace_.setClock(clock);
+    trace_.setClock([this] { return engine_ ? engine_->time() : 0.0; });
+    return true;
+}
 
-    ScreenSize size;
-    if (!o_.window.empty()) parseWindowSize(o_.window, size);
-    if (o_.headless) {
-        lifecycle_ = std::make_unique<HeadlessLifecycle>(size);
-    } else {
-        SdlWindowOptions wo;
-        wo.size = size;
-#ifndef __EMSCRIPTEN__
-        wo.fitToDisplay = o_.window.empty();  // a page's canvas follows the page instead
-#endif
-        wo.spritesDirectory = dataDir_ + "/sprites";
-        wo.fontsDirectory = settings_.getString("fontsDirectory", defaultFontsDirectory());
-        window_ = SdlWindow::open(wo);
-        if (!window_) {
-            std::cerr << "velun: no window could be opened; run with --headless\n";
-            return false;
-        }
-        lifecycle_ = std::make_unique<WindowLifecycle>(*window_);
-#ifdef __EMSCRIPTEN__
-        page_ = std::make_unique<WebPage>();
-#endif
+bool Runner::openWindow(const SdlWindowOptions& options) {
+    window_ = SdlWindow::open(options);
+    if (!window_) {
+        std::cerr << "velun: no window could be opened; run with --headless\n";
+        return false;
     }
+    lifecycle_ = std::make_unique<WindowLifecycle>(*window_);
+    return true;
+}
 
+// The profile of the run, checked and settled before the game reads it; false when it cannot be opened, true with
+// heldElsewhere_ set when another copy of the game holds it.
+bool Runner::openProfile() {
     std::vector<std::string> unreadable;
     if (o_.profile.empty() && o_.headless) {
         store_ = std::make_unique<MemoryProfileStore>();
     } else {
-#ifdef __EMSCRIPTEN__
-        auto opened = WebProfileStore::open();
-        if (opened.setAside())
-            log::warn("the stored profile was damaged (" + opened.why + ") and was set aside as " + opened.setAsideAs);
-        profileWarnings_.opened(opened.setAside(), false, false);
-        store_ = std::move(opened.store);
-#else
-        const std::filesystem::path path =
-            o_.profile.empty() ? SqliteProfileStore::defaultPath() : std::filesystem::path(o_.profile);
-        SqliteProfileStore::Options options;
-        // A path given on the command line may hold anything: only a profile the game made is moved aside.
-        options.onlyOwnFiles = !o_.profile.empty();
-        // Seconds a launch waits for another one to let go of the profile before it says the game is open.
-        const double lockWait = settings_.getDouble("profileLockWait", 2.0);
-        options.lockWait = std::chrono::milliseconds(
-            std::isfinite(lockWait) ? static_cast<long>(std::clamp(lockWait, 0.0, 60.0) * 1000) : 2000);
-        options.holdsNothingOfThePlayers = [](const SqliteProfileStore::Entries& e) {
-            return holdsOnlyFirstRunValues(e);
-        };
-        auto opened = SqliteProfileStore::open(path, options);
-        if (!opened.refused.empty()) {
-            complain("velun: ", o_.profile.empty() ? "the profile " : "--profile ", opened.refused,
-                     "; give the path of a profile file");
-            return false;
-        }
-        if (opened.heldElsewhere) {
-            heldElsewhere_ = path.string();
-            return true;
-        }
-        profileWarnings_.opened(opened.setAside(), !opened.restoredFrom.empty(), !opened.damage.empty());
-        for (const auto& [key, why] : opened.badRows) unreadable.push_back(key);
-        store_ = std::move(opened.store);
-#endif
+        if (!openStoredProfile(unreadable)) return false;
+        if (!heldElsewhere_.empty()) return true;
     }
     // Checked before anything reads them for arithmetic.
     const std::vector<MendedValue> mended = mendStoredValues(*store_, unreadable);
@@ -320,169 +162,65 @@ bool Runner::setUp() {
         profileWarnings_.mended();
         store_->commit();
     }
-    profile_ = std::make_unique<TracedProfileStore>(*store_, trace_);
+    wiring_ = std::make_unique<GameWiring>(settings_, trace_, *store_, dataDir_);
+    settleProfile();
+    return true;
+}
+
+void Runner::settleProfile() {
+    TracedProfileStore& profile = *wiring_->profile;
     // An entry fee still pending from the last run paid for a match that never began.
-    if (const int refund = settlePendingEntry(*profile_)) {
+    if (const int refund = settlePendingEntry(profile)) {
         log::info("the entry fee of a match that never began goes back: " + std::to_string(refund) + " coins");
         profileWarnings_.refunded(refund);
-        profile_->commit();
+        profile.commit();
     }
     // So is a prize of the wheel or the cards decided and not yet paid when the game ended.
-    if (const int prize = settlePendingPrize(*profile_)) {
+    if (const int prize = settlePendingPrize(profile)) {
         log::info("a prize decided in the last run is paid: " + std::to_string(prize) + " coins");
         profileWarnings_.prizeKept(prize);
-        profile_->commit();
+        profile.commit();
     }
+}
 
+// Real requests unless --http sim asks for the simulated internet (the default headless).
+bool Runner::chooseHttp(Devices& devices) {
     const std::string httpMode = o_.http.empty() ? (o_.headless ? "sim" : "real") : o_.http;
     if (httpMode == "real") {
-#ifdef __EMSCRIPTEN__
-        http_ = std::make_unique<WebHttp>();
-#else
-        http_ = std::make_unique<CurlHttp>();
-#endif
-    } else if (httpMode == "sim") {
-        SimulatedHttp::World world;
-        std::string error;
-        if (!SimulatedHttp::worldFromSettings(settings_, world, error)) {
-            complain("velun: ", error);
-            return false;
-        }
-        auto sim = std::make_unique<SimulatedHttp>(std::move(world), clock);
-        simulated_ = sim.get();
-        http_ = std::move(sim);
-    } else {
+        http_ = realHttp();
+        devices.http = http_.get();
+    } else if (httpMode != "sim") {
         complain("velun: --http takes sim or real, got '", httpMode, "'");
         return false;
     }
-    tracedHttp_ = std::make_unique<TracedHttp>(*http_, trace_);
+    return true;
+}
 
-    const std::string network = settings_.getString("network", o_.headless ? "local" : "auto");
-    if (o_.headless) {
-        NetworkReachability r = NetworkReachability::LocalNetwork;
-        if (network != "auto" && !parseReachability(network, r)) {
-            std::cerr << "velun: network must be none, mobile, local or auto\n";
-            return false;
-        }
-        auto sr = std::make_unique<ScriptedReachability>(r);
-        scriptedReachability_ = sr.get();
-        reachability_ = std::move(sr);
-    } else {
-        std::optional<NetworkReachability> forced;
-#ifdef __EMSCRIPTEN__
-        using DeviceReachability = WebReachability;
-#else
-        using DeviceReachability = InterfaceReachability;
-#endif
-        if (!DeviceReachability::parseSetting(network, forced)) {
-            std::cerr << "velun: network must be none, mobile, local or auto\n";
-            return false;
-        }
-#ifdef __EMSCRIPTEN__
-        const auto checks = settings_.getList("internetCheckUrls");
-        reachability_ = std::make_unique<WebReachability>(forced, checks.empty() ? "" : checks.front());
-#else
-        reachability_ = std::make_unique<DeviceReachability>(forced);
-#endif
-    }
+// A window's adverts: the built-in house ads.
+void Runner::openHouseAds(Devices& devices) {
+    HouseAds::Options house;
+    house.loadDelay = settings_.getDouble("adLoadDelay", house.loadDelay);
+    house.failLoading = settings_.getBool("adFail", false);
+    houseAds_ = std::make_unique<HouseAds>(house, trace_, &wiring_->shaper);
+    devices.ads = houseAds_.get();
+}
 
-    // The phone's clock: pinned by "deviceClockStart" (always headless), else the local time.
-    CivilTime phoneStart;
-    const bool pinned = settings_.has("deviceClockStart") &&
-                        parseIsoLocal(settings_.getString("deviceClockStart"), phoneStart);
-    auto phoneNow = [this, pinned, start = pinned ? unixFromCivil(phoneStart) : 0]() -> std::int64_t {
-        if (pinned) return start + static_cast<std::int64_t>(std::floor(engine_ ? engine_->time() : 0.0));
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        return static_cast<std::int64_t>(now) + local.tm_gmtoff;
-    };
-#ifdef __EMSCRIPTEN__
-    // Written past the trace: the schedule is the service's, not a game write.
-    notifications_ = std::make_unique<WebNotifications>(*store_, trace_, phoneNow);
-#else
-    if (!o_.headless) desktopNotes_ = std::make_unique<LibnotifyDelivery>("Velun");
-    // Written past the trace: the schedule is the service's, not a game write.
-    notifications_ = std::make_unique<StoredNotifications>(*store_, trace_, phoneNow, desktopNotes_.get());
-#endif
-    notifications_->catchUp();
-    const std::string packageId = settings_.getString("packageId", "ir.velun.quiz");
-    if (!o_.headless) {
-#ifdef __EMSCRIPTEN__
-        desktopIntents_ = std::make_unique<WebIntents>(packageId);
-#else
-        desktopIntents_ = std::make_unique<SdlIntents>(packageId);
-#endif
-#ifdef __EMSCRIPTEN__
-        haptics_ = std::make_unique<WebVibration>();
-#else
-        haptics_ = std::make_unique<SdlVibration>();
-#endif
+// What every start ends in: the services over the devices, the engine on them, the script, the first scene.
+bool Runner::startGame(const Devices& devices) {
+    std::string error;
+    if (!wiring_->build(devices, error)) {
+        complain("velun: ", error);
+        return false;
     }
-    auto intents = std::make_unique<RecordingIntents>(trace_, packageId, desktopIntents_.get());
-    // Headless, a simulated device opens what is started only when the settings say so.
-    intents->setHandledWithoutDevice(settings_.getBool("intentsOpen", false));
-    // A simulated phone has a store app unless told otherwise; the desktop has none.
-    intents->setStoreWithoutDevice(settings_.getBool("storeApp", true));
-    intents_ = std::move(intents);
-    vibration_ = std::make_unique<RecordingVibration>(trace_, haptics_.get());
-    shaper_ = std::make_unique<FribidiShaper>();
-    Advertising* adverts = nullptr;
-    if (o_.headless) {
-        ads_ = std::make_unique<ScriptedAds>(trace_);
-        adverts = ads_.get();
-    } else {
-        HouseAds::Options house;
-        house.loadDelay = settings_.getDouble("adLoadDelay", house.loadDelay);
-        house.failLoading = settings_.getBool("adFail", false);
-        houseAds_ = std::make_unique<HouseAds>(house, trace_, shaper_.get());
-        adverts = houseAds_.get();
-    }
-    if (o_.headless) {
-        auto rec = std::make_unique<RecordingAudio>(dataDir_ + "/sounds");
-        rec->setClock(clock);
-        rec->keepPlays(false);  // the trace has every cue
-        audio_ = std::move(rec);
-    } else {
-#ifdef __EMSCRIPTEN__
-        // A page has no threads; its buffer is filled between frames, so it must outlast a slow frame.
-        auto mixer = std::make_unique<MixerAudio>(dataDir_ + "/sounds", false,
-                                                  settings_.getInt("audioBufferFrames", 2048));
-        mixer_ = mixer.get();
-        audio_ = std::move(mixer);
-#else
-        audio_ = std::make_unique<MixerAudio>(dataDir_ + "/sounds", true,
-                                              settings_.getInt("audioBufferFrames", MixerAudio::defaultBufferFrames));
-#endif
-    }
-
-    Services services;
-    services.profile = profile_.get();
-    services.http = tracedHttp_.get();
-    services.reachability = reachability_.get();
-    services.notifications = notifications_.get();
-    services.intents = intents_.get();
-    services.vibration = vibration_.get();
-    services.ads = adverts;
-    services.shaper = shaper_.get();
-    fonts_ = std::make_unique<FontSet>(FontSet::defaultFiles(settings_.getString("fontsDirectory", defaultFontsDirectory())));
-    measure_ = std::make_unique<SdlTextMeasure>(*fonts_);
-    services.measure = measure_.get();
-    services.lifecycle = lifecycle_.get();
-    services.audio = audio_.get();
-    services.settings = &settings_;
-    services.trace = &trace_;
-    engine_ = std::make_unique<Engine>(services, dataDir_);
+    engine_ = wiring_->engine.get();
     const std::uint64_t seed = runSeed(o_);
     if (!o_.seed && !o_.headless) log::info("seed " + std::to_string(seed) + " (--seed " + std::to_string(seed) + " replays this run)");
     engine_->random().seed(seed);
     // In a window a still screen with idle motion is presented only as often as that motion needs.
     if (!o_.headless) engine_->setIdleMotionRate(settings_.getDouble("idleMotionRate", 20));
-    registerEngineClasses(engine_->classes());
-    registerGameClasses(engine_->classes(), engine_->automation());
 
     if (!o_.script.empty()) {
-        std::string text, error;
+        std::string text;
         const int most = settings_.getInt("maxScriptBytes", static_cast<int>(kMaxScriptBytes));
         if (!readInputFile(o_.script, static_cast<std::size_t>(std::max(0, most)), text, error)) {
             complain("velun: --script ", error);
@@ -493,26 +231,14 @@ bool Runner::setUp() {
             return false;
         }
     }
+    TracedProfileStore& profile = *wiring_->profile;
     if (!o_.room.empty()) {
-        profile_->setString("velun-room", o_.room);
+        profile.setString("velun-room", o_.room);
         // Straight into a match, the opponent setting is what a menu visit would have left.
-        if (!profile_->hasKey("velun-aiPossibility")) profile_->setInt("velun-aiPossibility", 88);
-        profile_->commit();
+        if (!profile.hasKey("velun-aiPossibility")) profile.setInt("velun-aiPossibility", 88);
+        profile.commit();
     }
     lifecycle_->keepAwake(true);
-    // Until the menu is built, leaving a match ends a headless run and starts a new match in a window.
-    engine_->setMissingSceneHandler([this](const std::string& name) {
-        if (name != "menu") return false;
-        if (o_.headless) {
-            log::info("there is no menu scene yet: the run ends here");
-            lifecycle_->quit();
-            return true;
-        }
-        log::info("there is no menu scene yet: a new match starts");
-        engine_->loadScene(o_.scene);
-        return true;
-    });
-    std::string error;
     if (!engine_->loadSceneNow(o_.scene, error)) {
         complain("velun: ", error);
         return false;
@@ -563,11 +289,12 @@ void Runner::apply(const ScriptLine& line) {
     if (a == "network") {
         NetworkReachability r = NetworkReachability::LocalNetwork;
         parseReachability(f["value"].get<std::string>(), r);
-        if (scriptedReachability_) scriptedReachability_->set(r);
+        if (wiring_->scriptedReachability) wiring_->scriptedReachability->set(r);
         return;
     }
     if (a == "http") {
-        if (!simulated_) return log::warn("script line " + std::to_string(line.number) + ": HTTP rules need --http sim");
+        SimulatedHttp* simulated = wiring_->simulatedHttp;
+        if (!simulated) return log::warn("script line " + std::to_string(line.number) + ": HTTP rules need --http sim");
         SimulatedHttp::Rule rule;
         rule.pattern = f["url"].get<std::string>();
         rule.fail = f.value("fail", false);
@@ -575,7 +302,7 @@ void Runner::apply(const ScriptLine& line) {
         rule.body = f.value("body", "");
         rule.delay = f.value("delay", 0.0);
         rule.times = f.value("times", -1);
-        simulated_->addRule(std::move(rule));
+        simulated->addRule(std::move(rule));
         return;
     }
     if (a == "pause") return engine_->queueApp(AppEvent::Paused);
@@ -595,7 +322,7 @@ void Runner::apply(const ScriptLine& line) {
             if (f["placement"] == n) p = v;
         for (auto& [n, v] : events)
             if (f["event"] == n) e = v;
-        if (ads_) ads_->inject(p, e);
+        if (wiring_->scriptedAds) wiring_->scriptedAds->inject(p, e);
         else log::warn("script line " + std::to_string(line.number) + ": advert events are for headless runs");
         return;
     }
@@ -623,7 +350,7 @@ bool Runner::screenshot(const std::string& file, bool whole) {
     if (window_) {
         ok = whole ? window_->wholeScreenshot(frame, file) : window_->screenshot(frame, file);
     } else {
-        OffscreenWindow offscreen(lifecycle_->screenSize(), dataDir_ + "/sprites", settings_.getString("fontsDirectory", defaultFontsDirectory()));
+        OffscreenWindow offscreen(lifecycle_->screenSize(), dataDir_ + "/sprites", fontsDirectory(settings_));
         ok = offscreen.screenshot(frame, file);
     }
     if (!ok) log::error("the screenshot " + file + " could not be written");
@@ -651,13 +378,14 @@ void Runner::finish(bool quitting) {
         engine_->notifyQuit();
         trace_.emit("quit");
     }
-    if (profile_->hasPending() && !profile_->commit()) log::error("the profile could not be saved at the end");
+    TracedProfileStore& profile = *wiring_->profile;
+    if (profile.hasPending() && !profile.commit()) log::error("the profile could not be saved at the end");
 }
 
 // The player hears of a profile that is not being saved, in the first frame that can show a toast.
 void Runner::tellAboutProfile() {
     if (!notification::instance) return;
-    for (const std::string& text : profileWarnings_.due(profile_->health()))
+    for (const std::string& text : profileWarnings_.due(wiring_->profile->health()))
         notification::instance->sendNotif(text, "notif");
     // Once for each time a scene change has to wait for file handles or memory.
     if (engine_->waitingForScene() != toldSceneWait_) {
@@ -696,9 +424,7 @@ bool Runner::windowFrame() {
     window_->pollEvents(pointer, app);
     std::vector<KeyEvent> keys;
     window_->takeKeys(keys);
-#ifdef __EMSCRIPTEN__
-    page_->pollEvents(app, keys);
-#endif
+    if (pollPage_) pollPage_(app, keys);
     for (auto& k : keys) engine_->queueKey(std::move(k));
     for (auto& e : pointer)
         if (e.type == PointerEvent::Type::Move ||
@@ -720,9 +446,7 @@ bool Runner::windowFrame() {
     if (frames_ == 0) log::info("window: first frame presented");
     // A window's trace is read while it runs (the start-up benchmark does).
     if (traceOut_) traceOut_->flush();
-#ifdef __EMSCRIPTEN__
-    mixer_->pump();  // long sounds are made between frames, none before the first
-#endif
+    if (betweenFrames_) betweenFrames_();
     return afterFrame(status_, quitting_);
 }
 
@@ -783,65 +507,15 @@ int Runner::run() {
         return endStatus(status_);
     }
     lastFrame_ = std::chrono::steady_clock::now();
-#ifdef __EMSCRIPTEN__
-    // The browser calls each frame; the runner lives on with the page.
-    page_->setLocator([this](const std::string& name, float& x, float& y) {
-        Object* o = findShown(name);
-        if (!o) return false;
-        const Vec2 at = engine_->screenPointOf(*o);
-        x = at.x;
-        y = at.y;
-        return true;
-    });
-    // The tap table of the page's tests: buttons as drawn, inert while tapped, and where a touch landed.
-    page_->setInspector([this](const std::string& request) -> std::string {
-        Json answer;
-        if (request == "buttons") {
-            answer = Json::array();
-            for (const DrawnButton& b : engine_->drawnButtons())
-                answer.push_back({{"path", b.path}, {"left", b.left}, {"top", b.top}, {"right", b.right}, {"bottom", b.bottom}});
-        } else if (request == "inert") {
-            engine_->setInertButtons(true);
-            answer = true;
-        } else if (request == "touch") {
-            const Engine::TouchRecord& t = engine_->lastTouch();
-            answer = {{"pressed", t.pressed}, {"tap", t.tap}, {"touches", t.touches}, {"released", t.released}};
-        }
-        return answer.dump();
-    });
-    page_->setWholeShot([this](const std::string& file) { return screenshot(file, true); });
-    page_->run([this] { return windowFrame(); }, [this] {
-        logDrawStats();
-        finish(quitting_);
-    });
-    return 0;
-#else
-    while (!windowFrame()) {
-    }
-    logDrawStats();
-    finish(quitting_);
-    return endStatus(status_);
-#endif
+    return runWindow();
 }
 
 // A run that ends with progress not on disk has failed, whatever else went well.
 int Runner::endStatus(int status) const {
-    const std::size_t unsaved = profile_->unsavedKeys();
+    const std::size_t unsaved = wiring_->profile->unsavedKeys();
     if (unsaved == 0) return status;
     std::cerr << "velun: the profile could not be saved: " << unsaved << " changed keys are lost\n";
     return status ? status : 3;
-}
-
-}  // namespace
-
-int runGame(const RunOptions& options) {
-#ifdef __EMSCRIPTEN__
-    // The page outlives main(): the browser keeps calling the runner's frames.
-    return (new Runner(options))->run();
-#else
-    Runner runner(options);
-    return runner.run();
-#endif
 }
 
 }  // namespace velun

@@ -8,8 +8,6 @@ namespace velun {
 
 cafemyket* cafemyket::instance = nullptr;
 
-void cafemyket::rateUs() { openCommentPage(); }
-
 bool cafemyket::storeCanOpen(const Component& asker) {
     const Intents* intents = asker.services().intents;
     return intents && intents->storeCanOpen();

@@ -9,7 +9,6 @@ class cafemyket : public Component {
 public:
     static cafemyket* instance;
 
-    void rateUs();
     // Whether the page can ever open here (no store app, no phone: no rating is offered).
     static bool storeCanOpen(const Component& asker);
     // Opened when something on the device took the page; Waiting until commentPageOutcome() tells.

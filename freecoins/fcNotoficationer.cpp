@@ -93,10 +93,6 @@ void fcNotoficationer::OnQuitNotification(std::string idChannel, float hour) {
           "velun-notificationQuit" + idChannel, std::llround(static_cast<double>(hour) * 3600), 0});
 }
 
-void fcNotoficationer::notificationManagerDisplayed() {
-    if (Notifications* n = services().notifications) n->cancelAllDisplayed();
-}
-
 std::int64_t fcNotoficationer::phoneNow() const {
     if (const Settings* s = services().settings; s && s->has("deviceClockStart")) {
         CivilTime start;

@@ -22,7 +22,6 @@ public:
     void notificationRoulette();
     void notificationDaily();
     void OnQuitNotification(std::string idChannel, float hour);
-    void notificationManagerDisplayed();
 
     // The phone's local time in seconds since the epoch; "deviceClockStart" pins it for runs that
     // must repeat (it then moves with the engine's clock).

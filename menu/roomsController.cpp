@@ -36,21 +36,6 @@ Task roomsController::cardsIn() {
         if (Animator* first = roomsOFC.front().get()) first->setBool("selected", true);
 }
 
-void roomsController::roomsOff() {
-    isOnOff = false;
-    startSequence(cardsOut());
-}
-
-Task roomsController::cardsOut() {
-    for (std::size_t i = 0; i < roomsOFC.size(); ++i) {
-        if (Animator* a = roomsOFC[i].get()) {
-            a->setBool("selected", false);
-            a->setBool("anim", false);
-        }
-        co_await wait(0.1);
-    }
-}
-
 void roomsController::roomsSwitch(const std::string& name) {
     // A locked room answers with a toast; the frame stays on a room that can be entered.
     for (auto& card : roomsOFC)

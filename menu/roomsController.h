@@ -22,12 +22,10 @@ public:
 
     void awake() override;
     void roomsOn();
-    void roomsOff();
     void roomsSwitch(const std::string& name);
 
 private:
     Task cardsIn();
-    Task cardsOut();
 };
 
 }  // namespace velun

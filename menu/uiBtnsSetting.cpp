@@ -8,7 +8,6 @@
 #include "platform/ProfileStore.h"
 #include "platform/Window.h"
 #include "stage/MusicManager.h"
-#include "stage/events.h"
 
 namespace velun {
 
@@ -22,7 +21,6 @@ const char* const kSwitches[] = {"music", "sounds", "vibrates"};
 }  // namespace
 
 void uiBtnsSetting::awake() {
-    events::settingsRowAnimationEnded.listen(*this, [this] { uiBtnMenuSetting(); });
     isOnOff = false;
     anim = object().get<Animator>();
     for (std::size_t i = 0; i < std::size(kSwitches); ++i)

@@ -17,12 +17,8 @@ if ! curl -s -m 5 -o /dev/null https://worldtimeapi.org/api/timezone/Asia/Tehran
   extra+=(--set services=loopback)
 fi
 
-# Until the menu is built, the window opens straight on a match.
-start=()
-[ -f "$here/data/scenes/menu.json" ] || start=(--scene game --room room5)
-
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  "$bin" "${start[@]}" "${extra[@]}" "$@"
+  "$bin" "${extra[@]}" "$@"
 else
   "$bin" --headless --scene game --room room10 --autoplay 0.7 --max-time 400 "${extra[@]}" "$@"
 fi

@@ -8,16 +8,12 @@ namespace velun {
 class events : public Component {
 public:
     // Keyframes that end a panel's animation; the panel's own component listens.
-    static Signal<> settingsRowAnimationEnded;
     static Signal<> dailyCardFlipped;
     static Signal<> rouletteStopped;
 
     void DestroySelf();
     void DeActiveSelf();
-    void DeActiveSelfAnimator();
-    void answersTrz();
     void itemsSoundsIn();
-    void uiElementsAnimatorOff();
     void fcDailyCartsJumpingSound();
     void fcDailyCartsFlips();
     void fcRouletteEnd();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 
 #include "platform/Json.h"
+#include "platform/sdl/FontSet.h"
 
 namespace velun {
 namespace {
@@ -149,6 +151,25 @@ TEST_F(RunnerTest, ShapeAndScreenshotCommandsWork) {
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(std::filesystem::exists(png));
     EXPECT_GT(std::filesystem::file_size(png), 100u);
+}
+
+// A match measures its texts (plates, names) in the game's own face, as the menu draws them: a build tree has no
+// installed fonts, and finds them where the set-up script put them.
+TEST_F(RunnerTest, AMatchMeasuresItsTextsInTheGamesFace) {
+    if (!std::filesystem::exists(FontSet::defaultDirectory() + "/Vazirmatn-FD-Regular.ttf"))
+        GTEST_SKIP() << "Vazirmatn is not installed (scripts/setup.sh)";
+    const std::string trace = (dir / "match.jsonl").string();
+    const std::string cmd = std::string(VELUN_BINARY) + " --headless --scene game --room room5 --max-time 5 --trace " +
+                            trace + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(trace);
+    std::string line;
+    int lines = 0;
+    for (; std::getline(in, line); ++lines) {
+        const Json e = Json::parse(line);
+        if (e["ev"] == "log") EXPECT_NE(e["line"].get<std::string>().rfind("fonts:", 0), 0u) << line;
+    }
+    EXPECT_GT(lines, 10);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-#include "app/GameClasses.h"
+#include "stage/StageClasses.h"
+
 #include "platform/ClassRegistry.h"
 #include "stage/MusicManager.h"
 #include "stage/animClouds.h"
@@ -34,10 +35,7 @@ void registerStageClasses(ClassRegistry& r) {
     r.add<events>("events")
         .op("DestroySelf", &events::DestroySelf)
         .op("DeActiveSelf", &events::DeActiveSelf)
-        .op("DeActiveSelfAnimator", &events::DeActiveSelfAnimator)
-        .op("answersTrz", &events::answersTrz)
         .op("itemsSoundsIn", &events::itemsSoundsIn)
-        .op("uiElementsAnimatorOff", &events::uiElementsAnimatorOff)
         .op("fcDailyCartsJumpingSound", &events::fcDailyCartsJumpingSound)
         .op("fcDailyCartsFlips", &events::fcDailyCartsFlips)
         .op("fcRouletteEnd", &events::fcRouletteEnd);
