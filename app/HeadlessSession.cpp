@@ -47,7 +47,7 @@ HeadlessSession::HeadlessSession(MemoryProfileStore& p, std::uint64_t seed, cons
         return true;
     });
     if (!engine->loadSceneNow(scene, error)) throw std::runtime_error(error);
-    firstScene_ = scene;
+    firstScene_ = engine->sceneName();
 }
 
 HeadlessSession::~HeadlessSession() {
