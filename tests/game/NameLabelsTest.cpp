@@ -123,7 +123,9 @@ protected:
 
         const Json game = readData("scenes/game.json");
         const Json slot = readData("templates/questionSlot.json");
-        for (const Json& o : game["objects"]) {
+        for (Json o : game["objects"]) {
+            // The camera is the one every scene names.
+            if (o.contains("template")) o = readData("templates/" + o["template"].get<std::string>() + ".json");
             const std::string n = o.value("name", "");
             if (n == "players") {
                 for (const Json& l : component(o, "playersParent")["playersPositions"]) scene.layouts.push_back(places(l["positions"]));
