@@ -22,7 +22,7 @@ HeadlessSession::HeadlessSession(MemoryProfileStore& p, std::uint64_t seed, cons
     });
     std::string error;
     if (!engine->loadSceneNow(scene, error)) throw std::runtime_error(error);
-    firstScene_ = scene;
+    firstScene_ = engine->sceneName();
 }
 
 // The settings of a loopback run and the room asked for, then the services on them.

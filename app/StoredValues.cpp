@@ -4,6 +4,8 @@
 #include <optional>
 #include <set>
 
+#include "platform/Utf8.h"
+
 namespace velun {
 namespace {
 
@@ -140,21 +142,8 @@ const Rule* ruleOf(const std::string& key) {
 // The first `most` UTF-16 units of valid UTF-8 text, never cutting a character; nullopt for text that
 // is not UTF-8.
 std::optional<std::string> capUtf16(const std::string& text, int most) {
-    int units = 0;
-    size_t i = 0;
-    size_t kept = std::string::npos;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
-        if (length == 0 || i + length > text.size()) return std::nullopt;
-        for (int k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) return std::nullopt;
-        const int width = length == 4 ? 2 : 1;
-        if (kept == std::string::npos && units + width > most) kept = i;
-        units += width;
-        i += length;
-    }
-    return kept == std::string::npos ? text : text.substr(0, kept);
+    if (!isValidUtf8(text)) return std::nullopt;
+    return std::string(leadingUtf16Units(text, static_cast<std::size_t>(most)));
 }
 
 }  // namespace
@@ -186,7 +175,7 @@ std::vector<MendedValue> mendStoredValues(ProfileStore& store, const std::vector
         const std::optional<std::string> capped = capUtf16(text, kLongestNickname);
         if (!capped) {
             reset(key, *rule, "text that is not UTF-8");
-        } else if (nickname && text != "player" && capped->size() < 2) {
+        } else if (nickname && text != "player" && utf16Length(*capped) < 2) {
             reset(key, *rule, "a nickname shorter than 2 characters");
         } else if (*capped != text) {
             store.setString(key, *capped);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "bankcheck/bankText.h"
+#include "platform/Utf8.h"
 
 namespace velun {
 
@@ -52,10 +53,11 @@ void checkCharacters(std::string_view line, LineFaults& faults) {
     size_t pos = 0;
     while (pos < line.size()) {
         size_t at = pos;
-        std::optional<char32_t> c = decodeUtf8(line, pos);
+        const Utf8Char read = utf8CharAt(line, pos);
+        pos += read.size;
+        const std::optional<char32_t> c = read.valid ? std::optional(read.value) : std::nullopt;
         if (!c) {
             faults.add("utf8", "invalid UTF-8 at byte " + std::to_string(at));
-            ++pos;
         } else if ((*c >= 0x202A && *c <= 0x202E) || (*c >= 0x2066 && *c <= 0x2069) || *c == 0x200E || *c == 0x200F) {
             // Shown reordered, so the line reads other than it is stored and compared.
             faults.add("direction", "directional control " + hexCode(*c) + " (the shaper orders the text itself)");
@@ -86,9 +88,7 @@ void checkWriting(std::string_view text, const std::string& what, LineFaults& fa
     letters.reserve(text.size());
     size_t pos = 0;
     while (pos < text.size()) {
-        std::optional<char32_t> c = decodeUtf8(text, pos);
-        letters.push_back(c ? *c : 0xFFFD);
-        pos += c ? 0 : 1;
+        letters.push_back(nextCodePoint(text, pos));
     }
     for (size_t i = 0; i < letters.size(); ++i) {
         char32_t c = letters[i];

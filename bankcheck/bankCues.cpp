@@ -5,32 +5,11 @@
 #include <set>
 
 #include "bankcheck/bankText.h"
+#include "platform/Utf8.h"
 
 namespace velun {
 
 namespace {
-
-std::u32string decoded(std::string_view text) {
-    std::u32string out;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        std::optional<char32_t> c = decodeUtf8(text, pos);
-        if (c) {
-            out += *c;
-        } else {
-            ++pos;
-        }
-    }
-    return out;
-}
-
-std::string encoded(const std::u32string& text) {
-    std::string out;
-    for (char32_t c : text) {
-        appendUtf8(out, c);
-    }
-    return out;
-}
 
 int digitValue(char32_t c) {
     if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
@@ -46,7 +25,7 @@ struct NumberOption {
 };
 
 std::optional<NumberOption> numberOption(std::string_view option) {
-    std::u32string text = decoded(option);
+    std::u32string text = decodeUtf8(option);
     std::optional<NumberOption> found;
     std::u32string around;
     for (size_t i = 0; i < text.size();) {
@@ -88,7 +67,7 @@ std::optional<NumberOption> numberOption(std::string_view option) {
     if (!found) {
         return std::nullopt;
     }
-    found->around = normalisedText(encoded(around));
+    found->around = normalisedText(encodeUtf8(around));
     // "منفی 273" reads as below "منفی 100".
     for (const std::string& word : normalisedWords(found->around)) {
         if (word == "منفی") found->value = -found->value;
@@ -171,7 +150,7 @@ bool startsWith(const std::u32string& text, const std::u32string& prefix) {
 
 bool stemsMeet(const std::string& a, const std::string& b) {
     if (a == b) return true;
-    std::u32string x = decoded(a), y = decoded(b);
+    std::u32string x = decodeUtf8(a), y = decodeUtf8(b);
     if (x.size() > y.size()) std::swap(x, y);
     return x.size() >= 4 && startsWith(y, x);
 }
@@ -217,7 +196,7 @@ bool LineCues::pointsToAnswer(Cue cue) const {
 
 int letterCount(std::string_view text) {
     int count = 0;
-    for (char32_t c : decoded(text)) {
+    for (char32_t c : decodeUtf8(text)) {
         count += c == ' ' || c == 0x200C ? 0 : 1;
     }
     return count;
@@ -225,7 +204,7 @@ int letterCount(std::string_view text) {
 
 std::string wordStem(const std::string& word) {
     if (functionWords().count(word)) return {};
-    std::u32string stem = decoded(word);
+    std::u32string stem = decodeUtf8(word);
     for (const char32_t* ending : {U"ترین", U"های", U"ها", U"تر", U"ان", U"ات", U"ی"}) {
         std::u32string e(ending);
         if (stem.size() >= e.size() + 3 && stem.compare(stem.size() - e.size(), e.size(), e) == 0) {
@@ -234,7 +213,7 @@ std::string wordStem(const std::string& word) {
         }
     }
     if (stem.size() < 3) return {};
-    return encoded(stem);
+    return encodeUtf8(stem);
 }
 
 LineCues cuesOf(const std::vector<std::string_view>& fields) {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "bankcheck/bankText.h"
+#include "platform/Utf8.h"
 
 namespace velun {
 
@@ -21,11 +22,9 @@ public:
             std::vector<std::string> letters{" "};
             size_t pos = 0;
             while (pos < word.size()) {
-                size_t start = pos;
-                if (!decodeUtf8(word, pos)) {
-                    ++pos;
-                }
-                letters.push_back(word.substr(start, pos - start));
+                const size_t size = utf8CharAt(word, pos).size;
+                letters.push_back(word.substr(pos, size));
+                pos += size;
             }
             letters.push_back(" ");
             for (size_t i = 0; i + 2 < letters.size(); ++i) {

@@ -1,5 +1,7 @@
 #include "bankcheck/bankText.h"
 
+#include "platform/Utf8.h"
+
 namespace velun {
 
 namespace {
@@ -60,62 +62,6 @@ char32_t foldedLetter(char32_t c) {
 
 }  // namespace
 
-std::optional<char32_t> decodeUtf8(std::string_view text, size_t& pos) {
-    auto lead = static_cast<unsigned char>(text[pos]);
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    }
-    int length;
-    char32_t value;
-    char32_t smallest;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, value = lead & 0x1F, smallest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, value = lead & 0x0F, smallest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, value = lead & 0x07, smallest = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (text.size() - pos < static_cast<size_t>(length)) {
-        return std::nullopt;
-    }
-    for (int i = 1; i < length; ++i) {
-        auto next = static_cast<unsigned char>(text[pos + i]);
-        if ((next & 0xC0) != 0x80) {
-            return std::nullopt;
-        }
-        value = (value << 6) | (next & 0x3F);
-    }
-    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        return std::nullopt;
-    }
-    pos += length;
-    return value;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    char bytes[4];
-    size_t length = 0;
-    if (c < 0x80) {
-        bytes[length++] = static_cast<char>(c);
-    } else if (c < 0x800) {
-        bytes[length++] = static_cast<char>(0xC0 | (c >> 6));
-        bytes[length++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        bytes[length++] = static_cast<char>(0xE0 | (c >> 12));
-        bytes[length++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        bytes[length++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        bytes[length++] = static_cast<char>(0xF0 | (c >> 18));
-        bytes[length++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        bytes[length++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        bytes[length++] = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    out.append(bytes, length);
-}
-
 bool isArabicScriptLetter(char32_t c) {
     return (c >= 0x0621 && c <= 0x064A) || (c >= 0x0671 && c <= 0x06D3) || c == 0x06D5 ||
            (c >= 0x06FA && c <= 0x06FC) || (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFC);
@@ -141,10 +87,9 @@ std::string normalised(std::string_view text, bool spaces) {
     auto next = [&]() -> char32_t {
         while (pos < text.size()) {
             afterStart = pos;
-            if (std::optional<char32_t> c = decodeUtf8(text, pos)) {
-                return *c;
-            }
-            ++pos;  // an invalid byte is dropped
+            const Utf8Char c = utf8CharAt(text, pos);
+            pos += c.size;
+            if (c.valid) return c.value;  // an ill-formed part is dropped
         }
         afterStart = pos;
         return 0;
@@ -225,9 +170,7 @@ AnswerKind answerKind(std::string_view answer) {
     };
     size_t pos = 0;
     while (pos < answer.size()) {
-        std::optional<char32_t> c = decodeUtf8(answer, pos);
-        char32_t letter = c ? foldedLetter(*c) : 0xFFFD;
-        pos += c ? 0 : 1;
+        char32_t letter = foldedLetter(nextCodePoint(answer, pos));
         if (letter == ' ') {
             endWord();
         }

@@ -1,15 +1,9 @@
 #pragma once
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace velun {
-
-// Decodes one well-formed UTF-8 sequence at pos and advances pos past it; nullopt (pos
-// unchanged) on overlong forms, surrogates, values past U+10FFFF and cut sequences.
-std::optional<char32_t> decodeUtf8(std::string_view text, size_t& pos);
-void appendUtf8(std::string& out, char32_t c);
 
 bool isArabicScriptLetter(char32_t c);
 bool isLatinLetter(char32_t c);

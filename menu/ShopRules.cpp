@@ -1,5 +1,7 @@
 #include "menu/ShopRules.h"
 
+#include "platform/Utf8.h"
+
 namespace velun {
 
 int celebrationLevel(int price) {
@@ -18,16 +20,6 @@ bool happinessLevel(int level, HappinessLevel& out) {
     }
 }
 
-std::size_t utf16Length(std::string_view utf8) {
-    std::size_t units = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(utf8[i]);
-        if ((byte & 0xC0) == 0x80) continue;  // continuation byte
-        units += byte >= 0xF0 ? 2 : 1;        // four-byte sequences need a surrogate pair
-    }
-    return units;
-}
-
 bool nicknameTakesMore(std::string_view typed) { return utf16Length(typed) <= kNicknameMax - 1; }
 
 std::vector<std::string> typedCharacters(std::string_view utf8) {
@@ -36,8 +28,7 @@ std::vector<std::string> typedCharacters(std::string_view utf8) {
     };
     std::vector<std::string> out;
     for (std::size_t i = 0; i < utf8.size();) {
-        std::size_t n = 1;
-        while (i + n < utf8.size() && (static_cast<unsigned char>(utf8[i + n]) & 0xC0) == 0x80) ++n;
+        const std::size_t n = utf8CharAt(utf8, i).size;
         std::string c(utf8.substr(i, n));
         i += n;
         if (c.size() == 1 && c[0] >= '0' && c[0] <= '9') {

@@ -24,9 +24,7 @@ struct HappinessLevel {
 // False for a level outside 1 to 3.
 bool happinessLevel(int level, HappinessLevel& out);
 
-// Length in 16-bit text units, the unit of the nickname's limits.
-std::size_t utf16Length(std::string_view utf8);
-// Whether one more key still types into a name this long.
+// Whether one more key still types into a name this long (in UTF-16 units, the unit of its limits).
 bool nicknameTakesMore(std::string_view typed);
 
 // Text typed on a physical keyboard, cut into characters (code points, as UTF-8), each written as the

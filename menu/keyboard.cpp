@@ -7,6 +7,7 @@
 #include "platform/ProfileStore.h"
 #include "platform/TextShaper.h"
 #include "platform/UiImage.h"
+#include "platform/Utf8.h"
 #include "platform/Vibration.h"
 #include "platform/Window.h"
 #include "stage/MusicManager.h"
@@ -108,12 +109,7 @@ void keyboard::BtnRemove() {
 }
 
 void keyboard::BtnBackspace() {
-    // One character back: the last code point, with the continuation bytes of its UTF-8 form.
-    while (!nickname.empty()) {
-        const unsigned char last = static_cast<unsigned char>(nickname.back());
-        nickname.pop_back();
-        if ((last & 0xC0) != 0x80) break;
-    }
+    dropLastCodePoint(nickname);
     if (WorldText* t = avatarNickname()) t->text = nicknameShown(services().shaper, nickname);
     showTyped();
 }

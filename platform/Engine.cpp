@@ -302,8 +302,13 @@ void Engine::sweepDestroyed() {
 
 void Engine::loadScene(const std::string& name) { nextScene_ = name; }
 
-bool Engine::loadSceneNow(const std::string& name, std::string& error) {
-    const std::string file = dataDir_ + "/scenes/" + name + ".json";
+std::string Engine::sceneFile(const std::string& name) const {
+    return name.ends_with(".json") ? name : dataDir_ + "/scenes/" + name + ".json";
+}
+
+bool Engine::loadSceneNow(const std::string& given, std::string& error) {
+    const std::string file = sceneFile(given);
+    const std::string name = given.ends_with(".json") ? std::filesystem::path(given).stem().string() : given;
     std::vector<std::unique_ptr<Object>> built;
     try {
         const Json doc = SceneLoader::readFile(file);
@@ -382,7 +387,7 @@ void Engine::switchScene() {
     if (nextScene_.empty() || time_ + 1e-9 < sceneRetryAt_) return;
     const std::string name = std::exchange(nextScene_, {});
     const std::size_t shortages = inputShortages();
-    if (missingScene_ && !std::filesystem::exists(dataDir_ + "/scenes/" + name + ".json") && missingScene_(name)) return;
+    if (missingScene_ && !std::filesystem::exists(sceneFile(name)) && missingScene_(name)) return;
     std::string error;
     if (!loadSceneNow(name, error)) {
         if (inputShortages() != shortages) {

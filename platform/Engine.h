@@ -78,7 +78,8 @@ public:
     Object* findWithTag(std::string_view tag) const;
     std::vector<Object*> findAllWithTag(std::string_view tag) const;
 
-    // Scenes and data.
+    // Scenes and data. A scene is named as in data/scenes/ ("menu") or given as the path of a scene file
+    // ("tests/shop/fixtures/shopTest.json", a stage that only tests use), which then goes by its stem.
     void loadScene(const std::string& name);  // at the end of this frame
     // Asked when a scene to load has no file; true when it took care of the move.
     void setMissingSceneHandler(std::function<bool(const std::string&)> handler) { missingScene_ = std::move(handler); }
@@ -149,6 +150,7 @@ private:
     void destroyNow(Object& object);
     void sweepDestroyed();
     void switchScene();
+    std::string sceneFile(const std::string& name) const;
     void forEachLive(const std::function<void(Component&)>& fn);
     void gather(Object& o);
 

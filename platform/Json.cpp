@@ -1,20 +1,24 @@
 #include "platform/Json.h"
 
+#include <algorithm>
 #include <cstdio>
+
+#include "platform/Utf8.h"
 
 namespace velun {
 namespace {
 
 std::string at(std::string_view text, std::size_t offset) {
-    std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+    offset = std::min(offset, text.size());
+    std::size_t line = 1, lineStart = 0;
+    for (std::size_t i = 0; i < offset; ++i) {
         if (text[i] == '\n') {
             ++line;
-            column = 1;
-        } else if ((static_cast<unsigned char>(text[i]) & 0xc0) != 0x80) {
-            ++column;  // columns count characters, not the bytes of one
+            lineStart = i + 1;
         }
     }
+    // Columns count characters, not the bytes of one.
+    const std::size_t column = 1 + codePointCount(text.substr(lineStart, offset - lineStart));
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 

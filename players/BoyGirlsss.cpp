@@ -2,26 +2,9 @@
 
 #include "platform/Engine.h"
 #include "platform/ProfileStore.h"
+#include "platform/Utf8.h"
 
 namespace velun {
-
-std::size_t utf8Length(const std::string& text) {
-    std::size_t n = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
-
-std::string utf8Prefix(const std::string& text, std::size_t n) {
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            if (chars == n) return text.substr(0, i);
-            ++chars;
-        }
-    }
-    return text;
-}
 
 void BoyGirlsss::loading(Engine& engine) {
     ProfileStore& profile = *engine.services().profile;
@@ -43,11 +26,12 @@ void BoyGirlsss::loading(Engine& engine) {
     }
     std::string prefix, suffix;
     if (!symboles.empty()) {
-        if (random.chance(1, 9) && utf8Length(candidate) <= 6)
+        if (random.chance(1, 9) && codePointCount(candidate) <= 6)
             prefix = symboles[random.range(0, static_cast<int>(symboles.size()) - 1)];
         if (random.chance(1, 3)) suffix = symboles[random.range(0, static_cast<int>(symboles.size()) - 1)];
     }
-    name = utf8Prefix(prefix + candidate + suffix, 10);
+    const std::string decorated = prefix + candidate + suffix;
+    name = leadingCodePoints(decorated, 10);
     if (!skins.empty()) skin = skins[random.range(0, static_cast<int>(skins.size()) - 1)];
 }
 

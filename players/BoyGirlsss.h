@@ -32,8 +32,4 @@ struct BoyGirlsss {
     void loading(Engine& engine);
 };
 
-// The first n characters of UTF-8 text, and its length in characters.
-std::string utf8Prefix(const std::string& text, std::size_t n);
-std::size_t utf8Length(const std::string& text);
-
 }  // namespace velun

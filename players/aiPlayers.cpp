@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/ProfileStore.h"
 #include "platform/SceneLoader.h"
+#include "platform/Utf8.h"
 #include "players/AvatarMotion.h"
 #include "players/MatchFloor.h"
 #include "players/aiPlayersDisconnector.h"
@@ -47,7 +48,7 @@ void aiPlayers::awake() {
     AvatarMotion::wear(skin.get(), skinHat, skinPants);
     if (Object* s = skin.get()) s->setActive(true);
     const int r = random.range(1, 6);
-    if (r == 1 || r == 5) object().name = std::string(utf8Length(object().name), '*');
+    if (r == 1 || r == 5) object().name = std::string(codePointCount(object().name), '*');
     else if (r == 2 && skin) skin->setActive(false);
     if (profile.getInt("velun-superboss") >= 6 && (r == 3 || r == 4 || r == 6)) {
         superBoss = true;

@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/TextMeasure.h"
 #include "platform/TextShaper.h"
+#include "platform/Utf8.h"
 #include "players/aiPlayers.h"
 #include "players/player.h"
 #include "players/txt3DpointsCoins.h"
@@ -17,13 +18,6 @@ namespace velun {
 float labelPlateWidth(std::size_t characters, float charWidth, float padding) {
     // Nothing to read, no plate: a user who never chose a name shows none.
     return characters == 0 ? 0 : padding + charWidth * static_cast<float>(characters);
-}
-
-std::size_t characterCount(const std::string& utf8) {
-    std::size_t n = 0;
-    for (unsigned char c : utf8)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
 }
 
 void playersDetailes::onEnable() {
@@ -107,7 +101,7 @@ void playersDetailes::fit(WorldText* text, SpriteRenderer* plate, float baseSize
         const float ppu = engine().view().pixelsPerUnit();
         for (float w : m->lineWidths(text->text, baseSize, ppu, text->bold)) width = std::max(width, w);
     } else {
-        width = labelPlateWidth(characterCount(text->text), fPlateCharWidth, 0) * baseSize / 0.46f;
+        width = labelPlateWidth(codePointCount(text->text), fPlateCharWidth, 0) * baseSize / 0.46f;
     }
     // Too wide for its column: the text is drawn smaller, never below what can be read.
     if (room > 0 && width + fPlatePadding > room && width > 0) {

@@ -12,7 +12,6 @@ namespace velun {
 
 // The width of a light plate behind a label of `characters` characters.
 float labelPlateWidth(std::size_t characters, float charWidth, float padding);
-std::size_t characterCount(const std::string& utf8);
 
 // The record every avatar of a match carries: tags, target, facing, score and speed, face.
 class playersDetailes : public Component {

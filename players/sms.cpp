@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/TextShaper.h"
+#include "platform/Utf8.h"
 #include "players/MatchFloor.h"
 #include "players/playersCorneas.h"
 
@@ -9,14 +10,10 @@ namespace velun {
 
 std::vector<std::string> utf8Characters(const std::string& text) {
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t n = 1;
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0xF0) n = 4;
-        else if (c >= 0xE0) n = 3;
-        else if (c >= 0xC0) n = 2;
-        out.push_back(text.substr(i, n));
-        i += n;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t size = utf8CharAt(text, pos).size;
+        out.push_back(text.substr(pos, size));
+        pos += size;
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #include "players/txt3DpointsCoins.h"
 
 #include "platform/Engine.h"
+#include "platform/Utf8.h"
 #include "players/playersDetailes.h"
 
 namespace velun {
@@ -18,7 +19,7 @@ void txt3DpointsCoins::awake() {
         t->color = cCoin;
         t->text = "ﻪﮑﺳ " + std::to_string(iCoin);
     }
-    if (SpriteRenderer* p = plate.get()) p->size.x = labelPlateWidth(characterCount(t->text), fPlateCharWidth, fPlatePadding);
+    if (SpriteRenderer* p = plate.get()) p->size.x = labelPlateWidth(codePointCount(t->text), fPlateCharWidth, fPlatePadding);
     // Three line breaks lift the text above its anchor.
     t->text += "\n\n\n";
     if (anim) anim->setInteger("leftORright", engine().random().range(1, 2));

@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "platform/Log.h"
-#include "platform/sdl/Utf8.h"
+#include "platform/Utf8.h"
 
 namespace velun {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "match/QuestionDraw.h"
 #include "bankcheck/bankReview.h"
+#include "platform/Utf8.h"
 #include "platform/fribidi/FribidiShaper.h"
 #include "platform/sdl/FontSet.h"
 #include "platform/sdl/SdlTextMeasure.h"
@@ -73,10 +74,10 @@ public:
     std::string missingFace(bool) override { return missing; }
     std::vector<float> lineWidths(std::string_view shaped, float fontSize, float, bool) override {
         std::vector<float> widths{0};
-        for (size_t i = 0; i < shaped.size(); ++i) {
-            if (shaped[i] == '\n') {
+        for (size_t pos = 0; pos < shaped.size();) {
+            if (nextCodePoint(shaped, pos) == '\n') {
                 widths.push_back(0);
-            } else if ((shaped[i] & 0xC0) != 0x80) {
+            } else {
                 widths.back() += fontSize / 8;
             }
         }

@@ -22,10 +22,15 @@ std::string joined(const std::vector<std::string>& lines) {
 // Every call a button, an animation event or a timed step names in a scene or a template reaches an
 // operation that a component of its receiver binds: a misspelling fails here, not silently on a player's tap.
 TEST(SceneCalls, EveryCallNamedInScenesAndTemplatesIsBound) {
-    for (const auto& entry : fs::directory_iterator(fs::path(VELUN_SOURCE_DIR) / "data/scenes")) {
-        const std::string scene = entry.path().stem().string();
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(fs::path(VELUN_SOURCE_DIR) / "data/scenes")) files.push_back(entry);
+    // The bare stages that only tests load, kept beside them.
+    files.push_back(fs::path(VELUN_SOURCE_DIR) / "tests/panels/fixtures/panelsTest.json");
+    files.push_back(fs::path(VELUN_SOURCE_DIR) / "tests/shop/fixtures/shopTest.json");
+    for (const fs::path& file : files) {
+        const std::string scene = file.stem().string();
         MemoryProfileStore store;
-        HeadlessSession s(store, 1, "room5", -1, scene);
+        HeadlessSession s(store, 1, "room5", -1, file.string());
         s.step();
         ASSERT_EQ(s.engine->sceneName(), scene);
         for (const auto& root : s.engine->roots())

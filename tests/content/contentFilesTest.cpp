@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Utf8.h"
+
 namespace velun {
 namespace {
 
@@ -32,29 +34,13 @@ json load(const std::string& name) {
     return json::parse(readAll(path), nullptr, true, false);
 }
 
-// The parser has already refused ill-formed UTF-8, so the decoding can be plain.
-std::u32string codePoints(const std::string& text) {
-    std::u32string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-        for (int k = 1; k < length; ++k) {
-            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        }
-        out.push_back(code);
-        i += length;
-    }
-    return out;
-}
-
-std::size_t length(const std::string& text) { return codePoints(text).size(); }
+std::size_t length(const std::string& text) { return codePointCount(text); }
 
 // What must never appear in shipped text: the Arabic yeh, kaf and alef maksura that look like the
 // Persian letters, the Arabic-Indic digits, and "-", which the question banks use as a separator.
 std::string faultsIn(const std::string& text) {
     std::string faults;
-    for (char32_t c : codePoints(text)) {
+    for (char32_t c : decodeUtf8(text)) {
         if (c == U'\u064A' || c == U'\u0643' || c == U'\u0649') {
             faults += " Arabic letter " + std::to_string(static_cast<unsigned>(c));
         } else if (c >= U'\u0660' && c <= U'\u0669') {
@@ -231,7 +217,7 @@ TEST(Keyboard, EveryKeyTypesOneLogicalCharacterThatReadsTheSameUnshaped) {
     for (const char* page : {"alphabet", "symbol"}) {
         for (const json& row : data.at(page)) {
             for (const std::string& key : strings(row)) {
-                const std::u32string code = codePoints(key);
+                const std::u32string code = decodeUtf8(key);
                 ASSERT_EQ(code.size(), 1u) << page << ": " << key;
                 const char32_t c = code[0];
                 // One 16-bit unit per key, so the ten-unit limit is ten keys.

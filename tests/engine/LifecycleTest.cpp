@@ -86,6 +86,25 @@ TEST_F(LifecycleTest, KeptObjectsSurviveASceneLoadAndTheRestGo) {
     EXPECT_EQ(lines[1]["name"], "two");
 }
 
+// A stage only tests load lives beside them, outside the shipped data, and still builds from its templates.
+TEST_F(LifecycleTest, ASceneGivenByItsFilePathGoesByItsStem) {
+    writeData("templates/box.json", R"({"name": "box", "components": [{"class": "Probe", "label": "box"}]})");
+    writeData("elsewhere/stage.json", R"({"objects": [{"template": "box"}]})");
+    writeData("scenes/two.json", R"({"objects": [{"name": "fresh"}]})");
+    std::string error;
+    ASSERT_TRUE(engine->loadSceneNow((dataDir / "elsewhere/stage.json").string(), error)) << error;
+    EXPECT_EQ(engine->sceneName(), "stage");
+    EXPECT_NE(engine->find("box"), nullptr);
+    engine->loadScene("two");
+    stepFrames(1);
+    EXPECT_EQ(engine->sceneName(), "two");
+    const auto lines = traceLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["name"], "stage");
+    EXPECT_FALSE(engine->loadSceneNow((dataDir / "elsewhere/none.json").string(), error));
+    EXPECT_NE(error.find("elsewhere/none.json"), std::string::npos) << error;
+}
+
 TEST_F(LifecycleTest, SiblingOrderAndReparentingFollowTheTree) {
     Object* parent = engine->createObject("p");
     Object* a = engine->createObject("a", parent);

@@ -1,4 +1,5 @@
 #include "platform/fribidi/FribidiShaper.h"
+#include "platform/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +128,7 @@ TEST(FribidiShaper, TextCutAtAnyByteLosesOnlyTheBrokenCharacter) {
     const std::string text = "سلام room ۶";
     for (std::size_t cut = 0; cut <= text.size(); ++cut) {
         SCOPED_TRACE(cut);
-        const bool midCharacter = cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80;
+        const bool midCharacter = !isValidUtf8(text.substr(0, cut));
         const std::string out = shaper.shape(text.substr(0, cut));
         const std::size_t at = out.find(replacement);
         EXPECT_EQ(at != std::string::npos, midCharacter);

@@ -5,7 +5,7 @@
 #include "match/playersParent.h"
 #include "match/swController.h"
 #include "platform/Random.h"
-#include "players/BoyGirlsss.h"
+#include "players/sms.h"
 #include "stage/camera.h"
 
 namespace velun {
@@ -90,10 +90,22 @@ TEST(MatchPieces, TheCameraKeepsTheDesignAreaVisible) {
     EXPECT_FLOAT_EQ(fittedCameraSize(10, 16, 0.625f), 8);
 }
 
-TEST(MatchPieces, NicknamesAreCutToTenCharactersNotBytes) {
-    EXPECT_EQ(utf8Length("سلام"), 4u);
-    EXPECT_EQ(utf8Prefix("امیرمحمد_^^^", 10), "امیرمحمد_^");
-    EXPECT_EQ(utf8Prefix("abc", 10), "abc");
+// A chat bubble types its message out one whole character at a time; a broken byte is a step of
+// its own and never swallows the letter after it.
+TEST(MatchPieces, ChatMessagesAreTypedOutByWholeCharacters) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"سلام", {"س", "ل", "ا", "م"}},
+        {"a\xF0\x9F\x98\x80" "b", {"a", "\xF0\x9F\x98\x80", "b"}},
+        {"\xD8" "AB", {"\xD8", "A", "B"}},
+        {"\xE2\x82" "A", {"\xE2\x82", "A"}},
+        {"A\xF0\x9F", {"A", "\xF0\x9F"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(utf8Characters(c.text), c.steps) << c.text;
 }
 
 }  // namespace

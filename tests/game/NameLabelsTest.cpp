@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Json.h"
+#include "platform/Utf8.h"
 #include "platform/fribidi/FribidiShaper.h"
 #include "platform/sdl/FontSet.h"
 #include "players/playersDetailes.h"
@@ -41,17 +42,6 @@ const Json& component(const Json& node, const std::string& cls) {
     for (const Json& c : node["components"])
         if (c.value("class", "") == cls) return c;
     throw std::runtime_error("no component " + cls);
-}
-
-// Characters, not bytes: opponents' names are cut to ten.
-std::string firstCharacters(const std::string& s, std::size_t n) {
-    std::size_t i = 0, count = 0;
-    while (i < s.size() && count < n) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        i += c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        ++count;
-    }
-    return s.substr(0, i);
 }
 
 struct Box {
@@ -133,7 +123,9 @@ protected:
 
         const Json game = readData("scenes/game.json");
         const Json slot = readData("templates/questionSlot.json");
-        for (const Json& o : game["objects"]) {
+        for (Json o : game["objects"]) {
+            // The camera is the one every scene names.
+            if (o.contains("template")) o = readData("templates/" + o["template"].get<std::string>() + ".json");
             const std::string n = o.value("name", "");
             if (n == "players") {
                 for (const Json& l : component(o, "playersParent")["playersPositions"]) scene.layouts.push_back(places(l["positions"]));
@@ -225,9 +217,9 @@ TEST_F(NameLabels, EveryNameAnOpponentCanCarryAndEveryScoreFitsItsPlate) {
             for (const auto& symbol : pool["symboles"]) {
                 const std::string s = symbol.get<std::string>();
                 for (const std::string& decorated : {n, n + s, s + n + s}) {
-                    const std::string shown = shaper.shape(firstCharacters(decorated, 10));
+                    const std::string shown = shaper.shape(std::string(leadingCodePoints(decorated, 10)));
                     const float width = widthOf(shown, nameSize);
-                    EXPECT_LE(width, labelPlateWidth(characterCount(shown), charWidth, padding) - 0.05f)
+                    EXPECT_LE(width, labelPlateWidth(codePointCount(shown), charWidth, padding) - 0.05f)
                         << "\"" << decorated << "\" is wider than its plate";
                     if (width > widest) widest = width, widestName = decorated;
                 }
@@ -236,7 +228,7 @@ TEST_F(NameLabels, EveryNameAnOpponentCanCarryAndEveryScoreFitsItsPlate) {
     EXPECT_LE(widest, labels.namePlate) << widestName;
     for (int points = 0; points <= 45; ++points) {
         const std::string shown = shaper.shape(std::to_string(points));
-        EXPECT_LE(widthOf(shown, scoreSize), labelPlateWidth(characterCount(shown), charWidth, padding) - 0.05f) << points;
+        EXPECT_LE(widthOf(shown, scoreSize), labelPlateWidth(codePointCount(shown), charWidth, padding) - 0.05f) << points;
     }
 }
 

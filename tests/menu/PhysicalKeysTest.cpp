@@ -9,6 +9,7 @@
 #include "menu/keyboard.h"
 #include "menu/tController.h"
 #include "menu/uiBtnsSetting.h"
+#include "platform/Utf8.h"
 #include "players/player.h"
 #include "tests/menu/MenuSession.h"
 

@@ -264,7 +264,7 @@ TEST(Tutorial, CardsSayWhatTheContentFileSays) {
     const Json scene = readJson(std::string(VELUN_SOURCE_DIR) + "/data/scenes/menu.json");
     const Json* tutorial = nullptr;
     for (auto& root : scene["objects"])
-        if (root["name"] == "ui")
+        if (root.value("name", "") == "ui")
             for (auto& child : root["children"])
                 if (child["name"] == "tutorial") tutorial = &child;
     ASSERT_NE(tutorial, nullptr);

@@ -14,7 +14,7 @@ PanelStage::PanelStage(std::uint64_t seed) {
     store.setInt("velun-rateUs", 1);
     store.setInt("velun-coins", 60);
     store.commit();
-    session = std::make_unique<HeadlessSession>(store, seed, "", -1, "panelsTest");
+    session = std::make_unique<HeadlessSession>(store, seed, "", -1, kPanelsScene);
     seconds(0.5);
 }
 

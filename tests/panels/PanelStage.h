@@ -8,6 +8,9 @@
 
 namespace velun::test {
 
+// A bare stage for the daily cards and the roulette, kept beside these tests (the game never ships it).
+inline const std::string kPanelsScene = VELUN_SOURCE_DIR "/tests/panels/fixtures/panelsTest.json";
+
 // The panels' test scene on a profile past the menu's first run, holding 60 coins, with every
 // component started.
 struct PanelStage {

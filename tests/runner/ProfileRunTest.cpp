@@ -518,7 +518,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "بببببببببب"},
         HostileValue{"OpponentNameOf20000Characters", "velun-name3",
                      "INSERT OR REPLACE INTO profile SELECT 'velun-name3', 'string', replace(hex(zeroblob(20000)), '00', 'x')",
-                     "xxxxxxxxxx"}),
+                     "xxxxxxxxxx"},
+        HostileValue{"NicknameOfOnePersianLetter", "velun-playername", SET_TEXT("velun-playername", "'ب'"), "player"},
+        HostileValue{"NicknameWithAnOverlongSlash", "velun-playername",
+                     SET_TEXT("velun-playername", "CAST(x'd985c0afd8b3' AS TEXT)"), "player"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 #undef SET

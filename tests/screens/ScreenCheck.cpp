@@ -15,7 +15,7 @@
 #include "platform/Object.h"
 #include "platform/sdl/FontSet.h"
 #include "platform/sdl/OffscreenWindow.h"
-#include "platform/sdl/Utf8.h"
+#include "platform/Utf8.h"
 
 namespace velun::test {
 namespace {

@@ -14,13 +14,10 @@ TEST(ShopRules, CelebrationFollowsThePricePaid) {
 }
 
 TEST(ShopRules, NameLengthsCountSixteenBitUnits) {
-    EXPECT_EQ(utf16Length(""), 0u);
-    EXPECT_EQ(utf16Length("ab"), 2u);
-    EXPECT_EQ(utf16Length("سارا"), 4u);        // two bytes a letter, one unit each
-    EXPECT_EQ(utf16Length("۱۲۳"), 3u);
-    EXPECT_EQ(utf16Length("\xF0\x9F\x98\x80"), 2u);  // outside the basic plane: a surrogate pair
     EXPECT_TRUE(nicknameTakesMore("ابپتثجچحخ"));      // nine
     EXPECT_FALSE(nicknameTakesMore("ابپتثجچحخد"));    // ten
+    EXPECT_TRUE(nicknameTakesMore("ابپتثجچ\xF0\x9F\x98\x80"));    // seven and a surrogate pair
+    EXPECT_FALSE(nicknameTakesMore("ابپتثجچح\xF0\x9F\x98\x80"));  // eight and a pair
 }
 
 TEST(ShopRules, ConfirmingANameIsFreeOncePaidAfterAndNeedsTwoCharacters) {

@@ -22,11 +22,14 @@ private:
     std::set<std::string> open_;
 };
 
+// A bare stage for the skin shop and the keyboard, kept beside these tests (the game never ships it).
+inline const std::string kShopScene = VELUN_SOURCE_DIR "/tests/shop/fixtures/shopTest.json";
+
 // The shop's test scene (or the menu) with a profile past the menu's first run and tutorial, on the
 // virtual clock, uncovered and started.
 struct ShopStage {
     explicit ShopStage(int coins = 60, const std::string& name = "player", std::uint64_t seed = 7,
-                       const std::string& scene = "shopTest");
+                       const std::string& scene = kShopScene);
 
     void steps(int frames);
     void seconds(double s);
