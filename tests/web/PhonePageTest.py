@@ -29,7 +29,9 @@ class PhonePageTest(ServedPageTest):
         self.assertIn("بارگیری", page["status"])
         # The whole portrait screen, drawn at the device's pixels, not scaled up from fewer.
         self.assertEqual((page["cssW"], page["cssH"]), (PHONE["width"], PHONE["height"]))
-        self.assertEqual((page["w"], page["h"]), (round(PHONE["width"] * 2.6), round(PHONE["height"] * 2.6)))
+        # 915 x 2.6 is 2378.99..., which the browser floors or rounds as its layout falls: a row either way.
+        self.assertAlmostEqual(page["w"], PHONE["width"] * 2.6, delta=1)
+        self.assertAlmostEqual(page["h"], PHONE["height"] * 2.6, delta=1)
         p.settled("room5")
         shots = os.path.join(os.path.dirname(self.page), "shots")
         os.makedirs(shots, exist_ok=True)
