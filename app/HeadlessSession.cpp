@@ -3,6 +3,7 @@
 #include "app/GameClasses.h"
 #include "platform/EngineClasses.h"
 #include "platform/Log.h"
+#include "stage/ProfileKeys.h"
 
 namespace velun {
 
@@ -16,8 +17,8 @@ HeadlessSession::HeadlessSession(MemoryProfileStore& p, std::uint64_t seed, cons
     // The phone's clock is virtual too, so that a session is the same every time.
     settings.set("deviceClockStart", settings.getString("worldClockStart", "2026-12-23T12:00:00"));
     profile = std::make_unique<TracedProfileStore>(store, trace);
-    profile->setString("velun-room", room);
-    if (!profile->hasKey("velun-aiPossibility")) profile->setInt("velun-aiPossibility", 88);
+    profile->setString(key::room, room);
+    if (!profile->hasKey(key::aiPossibility)) profile->setInt(key::aiPossibility, 88);
     SimulatedHttp::World world;
     SimulatedHttp::worldFromSettings(settings, world, error);
     http = std::make_unique<SimulatedHttp>(world, [this] { return engine ? engine->time() : 0.0; });

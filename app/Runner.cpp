@@ -19,7 +19,9 @@
 #include "app/ProfileWarnings.h"
 #include "app/StoredValues.h"
 #include "freecoins/PendingPrize.h"
+#include "stage/CoinGrants.h"
 #include "stage/PendingEntry.h"
+#include "stage/RoomTable.h"
 #include "stage/notification.h"
 #include "platform/EngineClasses.h"
 #include "platform/Engine.h"
@@ -63,6 +65,7 @@
 #include "platform/notify/LibnotifyDelivery.h"
 #include "platform/posix/InterfaceReachability.h"
 #include "platform/sqlite/SqliteProfileStore.h"
+#include "stage/ProfileKeys.h"
 #endif
 
 namespace velun {
@@ -313,7 +316,7 @@ bool Runner::setUp() {
 #endif
     }
     // Checked before anything reads them for arithmetic.
-    const std::vector<MendedValue> mended = mendStoredValues(*store_, unreadable);
+    const std::vector<MendedValue> mended = mendStoredValues(*store_, unreadable, RoomTable::of(dataDir_).names());
     for (const MendedValue& m : mended)
         log::warn("profile: " + m.key + " held " + m.why);
     if (!mended.empty()) {
@@ -322,13 +325,13 @@ bool Runner::setUp() {
     }
     profile_ = std::make_unique<TracedProfileStore>(*store_, trace_);
     // An entry fee still pending from the last run paid for a match that never began.
-    if (const int refund = settlePendingEntry(*profile_)) {
+    if (const int refund = settlePendingEntry(*profile_, RoomTable::of(dataDir_).dearestEntry())) {
         log::info("the entry fee of a match that never began goes back: " + std::to_string(refund) + " coins");
         profileWarnings_.refunded(refund);
         profile_->commit();
     }
     // So is a prize of the wheel or the cards decided and not yet paid when the game ended.
-    if (const int prize = settlePendingPrize(*profile_)) {
+    if (const int prize = settlePendingPrize(*profile_, CoinGrants::of(dataDir_))) {
         log::info("a prize decided in the last run is paid: " + std::to_string(prize) + " coins");
         profileWarnings_.prizeKept(prize);
         profile_->commit();
@@ -494,9 +497,9 @@ bool Runner::setUp() {
         }
     }
     if (!o_.room.empty()) {
-        profile_->setString("velun-room", o_.room);
+        profile_->setString(key::room, o_.room);
         // Straight into a match, the opponent setting is what a menu visit would have left.
-        if (!profile_->hasKey("velun-aiPossibility")) profile_->setInt("velun-aiPossibility", 88);
+        if (!profile_->hasKey(key::aiPossibility)) profile_->setInt(key::aiPossibility, 88);
         profile_->commit();
     }
     lifecycle_->keepAwake(true);

@@ -12,7 +12,9 @@
 namespace velun {
 
 class Engine;
+class ProfileStore;
 class Task;
+struct CoinGrant;
 
 // The menu's driver: first-run defaults, the start sequence that uncovers the menu and brings its
 // widgets in one after another, and the coin count that eases toward the balance.
@@ -39,6 +41,9 @@ public:
 
 private:
     void firstRunBlocks();
+    // The feedback of a free-coin prize: its toast, or the menu avatar's celebration.
+    void celebrate(const CoinGrant& prize);
+    int roomEntriesOfFirstRoom(const ProfileStore& profile) const;
 };
 
 // Calls `op` on the live component of the class named `className`, if the scene has one, and says

@@ -1,0 +1,69 @@
+#include "stage/CoinGrants.h"
+
+#include <map>
+#include <memory>
+
+#include "platform/Log.h"
+#include "stage/DataRows.h"
+
+namespace velun {
+
+CoinGrants CoinGrants::load(const std::string& file) {
+    static const std::pair<const char*, CoinSource> kSources[] = {
+        {"ad", CoinSource::Ad}, {"roulette", CoinSource::Roulette}, {"daily", CoinSource::Daily}, {"rate", CoinSource::Rate}};
+    CoinGrants table;
+    table.rows_ = readDataRows<CoinGrant>(file, "grants");
+    for (std::size_t i = 0; i < table.rows_.size(); ++i) {
+        CoinGrant& g = table.rows_[i];
+        const std::string where = "/grants/" + std::to_string(i) + "/";
+        bool known = false;
+        for (const auto& [name, kind] : kSources)
+            if (g.source == name) g.kind = kind, known = true;
+        if (!known) throw DataError(file, where + "source", "'" + g.source + "', not ad, roulette, daily or rate");
+        if (g.coins <= 0) throw DataError(file, where + "coins", "a prize pays at least one coin");
+        if (g.level < 0 || g.level > 3) throw DataError(file, where + "level", "a celebration is 0 to 3");
+        for (std::size_t j = 0; j < i; ++j)
+            if (table.rows_[j].kind == g.kind && table.rows_[j].coins == g.coins)
+                throw DataError(file, where + "coins", "the same prize twice");
+    }
+    for (CoinSource fixedOne : {CoinSource::Ad, CoinSource::Rate}) {
+        int n = 0;
+        for (const CoinGrant& g : table.rows_) n += g.kind == fixedOne;
+        if (n > 1) throw DataError(file, "/grants", "the advert and the rating pay one prize each");
+    }
+    return table;
+}
+
+const CoinGrants& CoinGrants::of(const std::string& dataDir) {
+    static std::map<std::string, std::unique_ptr<CoinGrants>> loaded;
+    std::unique_ptr<CoinGrants>& slot = loaded[dataDir];
+    if (!slot) {
+        slot = std::make_unique<CoinGrants>();
+        try {
+            *slot = load(dataDir + "/" + kFile);
+        } catch (const DataError& e) {
+            log::error(std::string("coin grants: ") + e.what());
+        }
+    }
+    return *slot;
+}
+
+const CoinGrant* CoinGrants::find(CoinSource source, int coins) const {
+    for (const CoinGrant& g : rows_)
+        if (g.kind == source && g.coins == coins) return &g;
+    return nullptr;
+}
+
+const CoinGrant* CoinGrants::fixed(CoinSource source) const {
+    for (const CoinGrant& g : rows_)
+        if (g.kind == source) return &g;
+    return nullptr;
+}
+
+const CoinGrant* CoinGrants::byItemName(std::string_view item) const {
+    for (const CoinGrant& g : rows_)
+        if (g.itemName() == item) return &g;
+    return nullptr;
+}
+
+}  // namespace velun
