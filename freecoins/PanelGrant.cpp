@@ -3,6 +3,7 @@
 #include "platform/Component.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Random.h"
 #include "platform/TextShaper.h"
 #include "stage/CoinGrants.h"
 #include "stage/Wallet.h"
@@ -15,6 +16,14 @@ const CoinGrant* freeCoinPrize(const Component& at, CoinSource source, int coins
     const CoinGrant* prize = fixed ? grants.fixed(source) : grants.find(source, coins);
     if (!prize) log::warn("no coin grant of " + std::to_string(coins) + " for this source in " + CoinGrants::kFile);
     return prize;
+}
+
+int drawFreeCoinPrize(const Component& at, CoinSource source) {
+    const CoinGrants& grants = CoinGrants::of(at.engine().dataDir());
+    int lowest = 0, highest = 0;
+    if (!grants.drawRange(source, lowest, highest)) return 0;
+    const CoinGrant* prize = grants.drawn(source, at.engine().random().range(lowest, highest));
+    return prize ? prize->coins : 0;
 }
 
 bool grantFreeCoins(const Component& at, CoinSource source, int coins) {

@@ -99,7 +99,7 @@ void fcRoulette::fcRup() {
     // Spun once: the turning wheel is no button any more (its square touch area turns with it).
     setWheelTakesTouches(false);
     imgRoulette->localScale = releasedScale(imgRoulette->localScale);
-    iCoins = roulettePrize(engine().random().range(0, 99));
+    iCoins = drawFreeCoinPrize(*this, CoinSource::Roulette);
     // Decided now, paid when the wheel stops: kept meanwhile, in this frame's commit.
     if (const CoinGrant* prize = freeCoinPrize(*this, CoinSource::Roulette, iCoins))
         recordPendingPrize(*services().profile, *prize);

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace velun {
 
@@ -12,6 +13,9 @@ struct CoinGrant {
     int coins = 0;
     int level = 0;      // the menu avatar's celebration, 1 to 3; 0 for none
     std::string toast;  // said instead of a celebration; "" for none
+    // The draws (both ends included) that win this prize, for the wheel and the cards; [] for the
+    // sources that pay a fixed prize.
+    std::vector<int> draw;
     CoinSource kind = CoinSource::Ad;  // `source`, as read
 
     // The free item's name this prize is kept under while pending ("fcRoulettex15", "fcAd").
@@ -23,6 +27,7 @@ struct CoinGrant {
         v("coins", coins);
         v("level", level);
         v("toast", toast);
+        v("draw", draw);
     }
 };
 

@@ -23,6 +23,10 @@ public:
     const CoinGrant* fixed(CoinSource source) const;
     // The prize kept under a free item's name ("fcDailyx60"), or null for any other text.
     const CoinGrant* byItemName(std::string_view item) const;
+    // The lowest and highest draw of a drawn source's prizes; false when it has none.
+    bool drawRange(CoinSource source, int& lowest, int& highest) const;
+    // The prize that draw `r` wins, or null outside the source's draws.
+    const CoinGrant* drawn(CoinSource source, int r) const;
     const std::vector<CoinGrant>& rows() const { return rows_; }
 
 private:

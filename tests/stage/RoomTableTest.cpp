@@ -139,16 +139,35 @@ TEST(CoinGrants, TheShippedPrizesAndABadRow) {
     EXPECT_EQ(grants.byItemName("fcRoulettex15")->coins, 15);
     EXPECT_EQ(grants.byItemName("fcRoulettex05"), nullptr);
 
-    const fs::path file = fs::temp_directory_path() / "velun-grants-bad.json";
-    std::ofstream(file) << R"({"grants": [{"source": "ad", "coins": 5, "level": 0, "toast": "x"},
-                                          {"source": "lottery", "coins": 5, "level": 0, "toast": ""}]})";
-    try {
-        CoinGrants::load(file.string());
-        ADD_FAILURE() << "loaded";
-    } catch (const DataError& e) {
-        EXPECT_EQ(e.where, "/grants/1/source");
+    // A bad second row, after a good one.
+    const struct {
+        const char* row;
+        const char* where;
+        const char* why;
+    } bad[] = {
+        {R"({"source": "lottery", "coins": 5, "level": 0, "toast": "", "draw": []})", "/grants/1/source", "lottery"},
+        {R"({"source": "daily", "coins": 0, "level": 1, "toast": "", "draw": [1, 9]})", "/grants/1/coins", "at least one"},
+        {R"({"source": "daily", "coins": 9, "level": 4, "toast": "", "draw": [1, 9]})", "/grants/1/level", "0 to 3"},
+        {R"({"source": "daily", "coins": 9, "level": 1, "toast": ""})", "/grants/1/draw", "missing"},
+        {R"({"source": "daily", "coins": 9, "level": 1, "toast": "", "draw": [9]})", "/grants/1/draw", "[lowest, highest]"},
+        {R"({"source": "daily", "coins": 9, "level": 1, "toast": "", "draw": [5, 20]})", "/grants", "the draw 5 of the daily"},
+        {R"({"source": "daily", "coins": 9, "level": 1, "toast": "", "draw": [12, 20]})", "/grants", "the draw 10 of the daily"},
+        {R"({"source": "ad", "coins": 6, "level": 0, "toast": "", "draw": [1, 2]})", "/grants/1/draw", "not drawn"},
+    };
+    for (const auto& c : bad) {
+        const fs::path file = fs::temp_directory_path() / "velun-grants-bad.json";
+        std::ofstream(file) << R"({"grants": [{"source": "daily", "coins": 60, "level": 3, "toast": "", "draw": [1, 9]}, )"
+                            << c.row << "]}";
+        try {
+            CoinGrants::load(file.string());
+            ADD_FAILURE() << "loaded " << c.row;
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.file, file.string()) << c.row;
+            EXPECT_EQ(e.where, c.where) << c.row;
+            EXPECT_NE(e.what_.find(c.why), std::string::npos) << e.what();
+        }
+        fs::remove(file);
     }
-    fs::remove(file);
 }
 
 }  // namespace
