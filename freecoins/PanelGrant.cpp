@@ -14,7 +14,9 @@ const CoinGrant* freeCoinPrize(const Component& at, CoinSource source, int coins
     const CoinGrants& grants = CoinGrants::of(at.engine().dataDir());
     const bool fixed = source == CoinSource::Ad || source == CoinSource::Rate;
     const CoinGrant* prize = fixed ? grants.fixed(source) : grants.find(source, coins);
-    if (!prize) log::warn("no coin grant of " + std::to_string(coins) + " for this source in " + CoinGrants::kFile);
+    if (!prize)
+        log::warn(std::string("no coin grant of ") + (fixed ? "" : std::to_string(coins) + " ") + "for the " +
+                  CoinGrant::sourceName(source) + " source in " + CoinGrants::kFile);
     return prize;
 }
 

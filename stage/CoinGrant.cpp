@@ -2,6 +2,16 @@
 
 namespace velun {
 
+const char* CoinGrant::sourceName(CoinSource source) {
+    switch (source) {
+        case CoinSource::Ad: return "ad";
+        case CoinSource::Roulette: return "roulette";
+        case CoinSource::Daily: return "daily";
+        case CoinSource::Rate: return "rate";
+    }
+    return "";
+}
+
 std::string CoinGrant::itemName() const {
     switch (kind) {
         case CoinSource::Ad: return "fcAd";

@@ -20,6 +20,7 @@ struct CoinGrant {
 
     // The free item's name this prize is kept under while pending ("fcRoulettex15", "fcAd").
     std::string itemName() const;
+    static const char* sourceName(CoinSource source);
 
     template <class V>
     void visit(V& v) {

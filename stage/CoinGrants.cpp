@@ -10,16 +10,14 @@
 namespace velun {
 
 CoinGrants CoinGrants::load(const std::string& file) {
-    static const std::pair<const char*, CoinSource> kSources[] = {
-        {"ad", CoinSource::Ad}, {"roulette", CoinSource::Roulette}, {"daily", CoinSource::Daily}, {"rate", CoinSource::Rate}};
     CoinGrants table;
     table.rows_ = readDataRows<CoinGrant>(file, "grants");
     for (std::size_t i = 0; i < table.rows_.size(); ++i) {
         CoinGrant& g = table.rows_[i];
         const std::string where = "/grants/" + std::to_string(i) + "/";
         bool known = false;
-        for (const auto& [name, kind] : kSources)
-            if (g.source == name) g.kind = kind, known = true;
+        for (CoinSource kind : {CoinSource::Ad, CoinSource::Roulette, CoinSource::Daily, CoinSource::Rate})
+            if (g.source == CoinGrant::sourceName(kind)) g.kind = kind, known = true;
         if (!known) throw DataError(file, where + "source", "'" + g.source + "', not ad, roulette, daily or rate");
         if (g.coins <= 0) throw DataError(file, where + "coins", "a prize pays at least one coin");
         if (g.level < 0 || g.level > 3) throw DataError(file, where + "level", "a celebration is 0 to 3");
