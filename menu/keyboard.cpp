@@ -1,7 +1,6 @@
 #include "menu/keyboard.h"
 
 #include "menu/ShopRules.h"
-#include "menu/menuController.h"
 #include "menu/menuPlayer.h"
 #include "platform/Engine.h"
 #include "platform/ProfileStore.h"
