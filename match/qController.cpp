@@ -158,8 +158,11 @@ Task qController::LoadingQuestions() {
             caption->text = qTagsCaptions[match]->text;
     } else {
         if (tagText) tagText->text = "(   : ﯽﻟﻮﻤﻌﻣ ﻝﺍﻮﺳ ﯼ";
-        const bool announce = iQuestion == 0 && currentRoom(*this).eliminates;
-        if (caption) caption->text = announce ? "ﺪﻌﺑ ﻪﺑ ۶ ﻝﺍﻮﺳ ﺯﺍ\n! ﻪﺸﯿﻣ ﻑﺬﺣ ﺮﺧﺍ ﺮﻔﻧ" : ":/";
+        // A room that eliminates says from which question on, before its first one.
+        const RoomRules& room = currentRoom(*this);
+        const std::string from = persianDigits(std::to_string(room.eliminationFrom));
+        if (caption)
+            caption->text = iQuestion == 0 && room.eliminates ? "ﺪﻌﺑ ﻪﺑ " + from + " ﻝﺍﻮﺳ ﺯﺍ\n! ﻪﺸﯿﻣ ﻑﺬﺣ ﺮﺧﺍ ﺮﻔﻧ" : ":/";
     }
     if (qPanel) qPanel->setBool("anim", true);
     if (MusicManager::instance) MusicManager::instance->mPlayer("qPanelOn", 30);
