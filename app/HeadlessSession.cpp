@@ -1,6 +1,7 @@
 #include "HeadlessSession.h"
 
 #include "platform/Log.h"
+#include "stage/ProfileKeys.h"
 
 namespace velun {
 
@@ -32,8 +33,8 @@ bool HeadlessSession::wire(const std::string& room, double autoplay) {
     if (autoplay >= 0) settings.set("autoplay", autoplay);
     // The phone's clock is virtual too, so that a session is the same every time.
     settings.set("deviceClockStart", settings.getString("worldClockStart", "2026-12-23T12:00:00"));
-    wiring_.profile->setString("velun-room", room);
-    if (!wiring_.profile->hasKey("velun-aiPossibility")) wiring_.profile->setInt("velun-aiPossibility", 88);
+    wiring_.profile->setString(key::room, room);
+    if (!wiring_.profile->hasKey(key::aiPossibility)) wiring_.profile->setInt(key::aiPossibility, 88);
     Devices devices;
     devices.lifecycle = &lifecycle;
     if (!wiring_.build(devices, error)) throw std::runtime_error(error);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/TextShaper.h"
+#include "stage/ProfileKeys.h"
 
 namespace velun {
 
@@ -48,17 +49,14 @@ std::vector<std::string> ProfileWarnings::due(ProfileHealth health) {
 bool isFirstRunValue(const std::string& key, const ProfileStore::Value& value) {
     const int* number = std::get_if<int>(&value);
     const std::string* text = std::get_if<std::string>(&value);
-    if (key == "velun-tutorials" || key == "velun-aiPossibility" || key == "velun-onlineTimeLatest") return true;
-    if (key == "itsFirsTimeUserInstallOurGame" || key == "itsFirsTimeUserInstallOurGame2" ||
-        key == "velun-skin0")
-        return number && *number == 1;
-    if (key == "player-skin" || key == "velun-rateUs" || key == "velun-userPlayedRoom5ThreeTime")
-        return number && *number == 0;
-    if (key == "velun-coins") return number && *number == 60;
-    if (key == "velun-pendingPrize") return text && text->empty();
-    if (key == "velun-playername") return text && *text == "player";
-    if (key.starts_with("velun-freeCoinsDate")) return text && *text == "0000-00-00";
-    if (key.starts_with("velun-freeCoinsTime")) return text && *text == "00:00:01";
+    if (key == key::tutorials || key == key::aiPossibility || key == key::onlineTimeLatest) return true;
+    if (key == key::firstInstall || key == key::firstInstall2 || key == key::skin(0)) return number && *number == 1;
+    if (key == key::playerSkin || key == key::rateUs || key::isRoomEntries(key)) return number && *number == 0;
+    if (key == key::coins) return number && *number == 60;
+    if (key == key::pendingPrize) return text && text->empty();
+    if (key == key::playerName) return text && *text == "player";
+    if (key.starts_with(key::freeCoinsDatePrefix)) return text && *text == "0000-00-00";
+    if (key.starts_with(key::freeCoinsTimePrefix)) return text && *text == "00:00:01";
     return false;
 }
 

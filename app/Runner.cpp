@@ -13,7 +13,9 @@
 #include "app/InstallPaths.h"
 #include "app/StoredValues.h"
 #include "freecoins/PendingPrize.h"
+#include "stage/CoinGrants.h"
 #include "stage/PendingEntry.h"
+#include "stage/RoomTable.h"
 #include "stage/notification.h"
 #include "platform/Engine.h"
 #include "platform/InputFile.h"
@@ -21,6 +23,7 @@
 #include "platform/headless/MemoryProfileStore.h"
 #include "platform/sdl/OffscreenWindow.h"
 #include "platform/sdl/SdlWindowOptions.h"
+#include "stage/ProfileKeys.h"
 
 namespace velun {
 
@@ -155,7 +158,7 @@ bool Runner::openProfile() {
         if (!heldElsewhere_.empty()) return true;
     }
     // Checked before anything reads them for arithmetic.
-    const std::vector<MendedValue> mended = mendStoredValues(*store_, unreadable);
+    const std::vector<MendedValue> mended = mendStoredValues(*store_, unreadable, RoomTable::of(dataDir_).names());
     for (const MendedValue& m : mended)
         log::warn("profile: " + m.key + " held " + m.why);
     if (!mended.empty()) {
@@ -170,13 +173,13 @@ bool Runner::openProfile() {
 void Runner::settleProfile() {
     TracedProfileStore& profile = *wiring_->profile;
     // An entry fee still pending from the last run paid for a match that never began.
-    if (const int refund = settlePendingEntry(profile)) {
+    if (const int refund = settlePendingEntry(profile, RoomTable::of(dataDir_).dearestEntry())) {
         log::info("the entry fee of a match that never began goes back: " + std::to_string(refund) + " coins");
         profileWarnings_.refunded(refund);
         profile.commit();
     }
     // So is a prize of the wheel or the cards decided and not yet paid when the game ended.
-    if (const int prize = settlePendingPrize(profile)) {
+    if (const int prize = settlePendingPrize(profile, CoinGrants::of(dataDir_))) {
         log::info("a prize decided in the last run is paid: " + std::to_string(prize) + " coins");
         profileWarnings_.prizeKept(prize);
         profile.commit();
@@ -233,9 +236,9 @@ bool Runner::startGame(const Devices& devices) {
     }
     TracedProfileStore& profile = *wiring_->profile;
     if (!o_.room.empty()) {
-        profile.setString("velun-room", o_.room);
+        profile.setString(key::room, o_.room);
         // Straight into a match, the opponent setting is what a menu visit would have left.
-        if (!profile.hasKey("velun-aiPossibility")) profile.setInt("velun-aiPossibility", 88);
+        if (!profile.hasKey(key::aiPossibility)) profile.setInt(key::aiPossibility, 88);
         profile.commit();
     }
     lifecycle_->keepAwake(true);

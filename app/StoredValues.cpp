@@ -5,6 +5,8 @@
 #include <set>
 
 #include "platform/Utf8.h"
+#include "stage/ProfileKeys.h"
+#include "stage/Wallet.h"
 
 namespace velun {
 namespace {
@@ -15,7 +17,7 @@ using Value = ProfileStore::Value;
 using Check = std::function<std::optional<std::string>(const Value&)>;
 
 struct Rule {
-    const char* key;
+    std::string key;
     bool prefix;     // the key is this text followed by a number or a source name
     Value firstRun;  // also the kind; an absent row reads 0 or ""
     Check check;
@@ -86,48 +88,49 @@ Check anything() {
     return [](const Value&) { return std::nullopt; };
 }
 
-const std::vector<Rule>& rules() {
-    static const std::vector<Rule> table = {
-        {"itsFirsTimeUserInstallOurGame", false, 1, range(0, 1)},
-        {"itsFirsTimeUserInstallOurGame2", false, 1, range(0, 1)},
-        {"velun-playername", false, std::string("player"), anything()},  // capped below
-        {"velun-coins", false, 60, range(0, kMostCount)},
-        {"velun-skin0", false, 1, range(1, 1)},
-        {"velun-skin", true, 0, range(0, 1)},
-        {"player-skin", false, 0, range(0, 999)},
-        {"velun-tutorials", false, 0, range(0, 1)},
-        {"velun-rateUs", false, 0, range(0, 1)},
-        {"velun-userPlayedRoom5ThreeTime", false, 0, range(0, kMostCount)},
-        {"velun-userPlayedRoom10ThreeTime", false, 0, range(0, kMostCount)},
-        {"velun-userPlayedRoomProMaxThreeTime", false, 0, range(0, kMostCount)},
-        {"velun-room", false, std::string(), oneOf({"", "room5", "room10", "roomProMax"})},
-        {"velun-freeCoinsDate", true, std::string("0000-00-00"), date()},
-        {"velun-freeCoinsTime", true, std::string("00:00:01"), timeOfDay()},
-        {"velun-freeCoin", false, 0, range(0, 1)},
-        {"velun-aiPossibility", false, 88, anything()},  // only compared, and raised by the remote setting
-        {"velun-superboss", false, 0, range(0, kMostCount)},
-        {"velun-question", true, 0, range(0, kMostCount)},
-        {"velun-name", true, std::string(), anything()},  // capped below
-        {"iVelun-name", false, 0, range(0, 59)},
-        {"velun-notification", true, 0, range(0, kMostCount)},
-        {"velun-pendingEntry", false, 0, range(0, 1000)},
-        {"velun-pendingPrize", false, std::string(), anything()},      // only a known prize's name pays
-        {"velun-onlineTimeLatest", false, std::string(), anything()},  // anything but a count reads as none
+// The rows of every key, with the rooms of the game's room table.
+std::vector<Rule> rules(const std::vector<std::string>& rooms) {
+    std::set<std::string> roomValues(rooms.begin(), rooms.end());
+    roomValues.insert("");
+    std::vector<Rule> table = {
+        {key::firstInstall, false, 1, range(0, 1)},
+        {key::firstInstall2, false, 1, range(0, 1)},
+        {key::playerName, false, std::string("player"), anything()},  // capped below
+        {key::coins, false, 60, range(0, Wallet::kMostCoins)},
+        {key::skin(0), false, 1, range(1, 1)},
+        {key::skinPrefix, true, 0, range(0, 1)},
+        {key::playerSkin, false, 0, range(0, 999)},
+        {key::tutorials, false, 0, range(0, 1)},
+        {key::rateUs, false, 0, range(0, 1)},
+        {key::room, false, std::string(), oneOf(std::move(roomValues))},
+        {key::freeCoinsDatePrefix, true, std::string("0000-00-00"), date()},
+        {key::freeCoinsTimePrefix, true, std::string("00:00:01"), timeOfDay()},
+        {key::freeCoin, false, 0, range(0, 1)},
+        {key::aiPossibility, false, 88, anything()},  // only compared, and raised by the remote setting
+        {key::superboss, false, 0, range(0, kMostCount)},
+        {key::questionPrefix, true, 0, range(0, kMostCount)},
+        {key::namePrefix, true, std::string(), anything()},  // capped below
+        {key::nextName, false, 0, range(0, 59)},
+        {key::notificationPrefix, true, 0, range(0, kMostCount)},
+        {key::pendingEntry, false, 0, range(0, 1000)},
+        {key::pendingPrize, false, std::string(), anything()},      // only a known prize's name pays
+        {key::onlineTimeLatest, false, std::string(), anything()},  // anything but a count reads as none
         {"notifications.nextId", false, 0, range(0, kMostCount)},
-        {"music", false, 0, range(0, 1)},
-        {"sounds", false, 0, range(0, 1)},
-        {"vibrates", false, 0, range(0, 1)},
-        {"asd", false, 0, range(0, kMostCount)},
-        {"scr", false, 0, range(0, kMostCount)},
+        {key::music, false, 0, range(0, 1)},
+        {key::sounds, false, 0, range(0, 1)},
+        {key::vibrates, false, 0, range(0, 1)},
+        {key::tutorialShot, false, 0, range(0, kMostCount)},
+        {key::screenshot, false, 0, range(0, kMostCount)},
     };
+    for (const std::string& room : rooms) table.push_back({key::roomEntries(room), false, 0, range(0, kMostCount)});
     return table;
 }
 
 // The rule of a key: its exact row, else the row whose prefix it starts with and whose rest is a
 // decimal number or a source name.
-const Rule* ruleOf(const std::string& key) {
+const Rule* ruleOf(const std::vector<Rule>& rules, const std::string& key) {
     const Rule* found = nullptr;
-    for (const Rule& rule : rules()) {
+    for (const Rule& rule : rules) {
         if (!rule.prefix) {
             if (key == rule.key) return &rule;
             continue;
@@ -148,7 +151,9 @@ std::optional<std::string> capUtf16(const std::string& text, int most) {
 
 }  // namespace
 
-std::vector<MendedValue> mendStoredValues(ProfileStore& store, const std::vector<std::string>& unreadable) {
+std::vector<MendedValue> mendStoredValues(ProfileStore& store, const std::vector<std::string>& unreadable,
+                                         const std::vector<std::string>& rooms) {
+    const std::vector<Rule> table = rules(rooms);
     std::vector<MendedValue> mended;
     auto reset = [&](const std::string& key, const Rule& rule, std::string why) {
         if (const int* n = std::get_if<int>(&rule.firstRun)) store.setInt(key, *n);
@@ -156,9 +161,9 @@ std::vector<MendedValue> mendStoredValues(ProfileStore& store, const std::vector
         mended.push_back({key, std::move(why) + "; it is set back to its first-run value"});
     };
     for (const std::string& key : unreadable)
-        if (const Rule* rule = ruleOf(key)) reset(key, *rule, "a row that could not be read");
+        if (const Rule* rule = ruleOf(table, key)) reset(key, *rule, "a row that could not be read");
     for (const auto& [key, value] : store.all()) {
-        const Rule* rule = ruleOf(key);
+        const Rule* rule = ruleOf(table, key);
         if (!rule) continue;
         if (auto why = kindOf(value, rule->firstRun)) {
             reset(key, *rule, *why);
@@ -168,8 +173,8 @@ std::vector<MendedValue> mendStoredValues(ProfileStore& store, const std::vector
             reset(key, *rule, *why);
             continue;
         }
-        const bool nickname = key == "velun-playername";
-        if (!nickname && std::string_view(rule->key) != "velun-name") continue;
+        const bool nickname = key == key::playerName;
+        if (!nickname && rule->key != key::namePrefix) continue;
         const std::string& text = std::get<std::string>(value);
         // An opponent's name is drawn as the nickname is; it never needs more room.
         const std::optional<std::string> capped = capUtf16(text, kLongestNickname);

@@ -15,9 +15,11 @@ struct MendedValue {
     std::string why;
 };
 
-// `unreadable` lists keys whose rows the store left out. Returns what was written back, for the log
-// and the player.
-std::vector<MendedValue> mendStoredValues(ProfileStore& store, const std::vector<std::string>& unreadable);
+// `unreadable` lists keys whose rows the store left out; `rooms` names the game's rooms (the room
+// table's), the values the chosen room may hold. Returns what was written back, for the log and the
+// player.
+std::vector<MendedValue> mendStoredValues(ProfileStore& store, const std::vector<std::string>& unreadable,
+                                          const std::vector<std::string>& rooms);
 
 // The longest nickname the keyboard lets a player type, in UTF-16 units.
 inline constexpr int kLongestNickname = 10;

@@ -2,12 +2,12 @@
 
 #include <cctype>
 
-// The coin grants are the menu controller's table (shopPanelItems), which also refreshes the coin widget.
-#include "menu/menuController.h"
+#include "freecoins/PanelGrant.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/ProfileStore.h"
 #include "platform/Settings.h"
+#include "stage/ProfileKeys.h"
 #include "stage/notification.h"
 
 namespace velun {
@@ -159,11 +159,9 @@ void AD::OnRewardedLoaded() {}
 
 void AD::OnRewardedClosed(const std::string& placement, bool earned) {
     ProfileStore& profile = *services().profile;
-    if (!earned || profile.getInt("velun-freeCoin") <= 0) return;
-    profile.setInt("velun-freeCoin", 0);
-    // The grant belongs to the menu driver; by name, so that this layer stands without it.
-    if (menuController::instance && menuController::instance->call("shopPanelItems", "fcAd")) return;
-    log::warn("placement: " + placement + " rewarded, but no menu driver takes the grant");
+    if (!earned || profile.getInt(key::freeCoin) <= 0) return;
+    profile.setInt(key::freeCoin, 0);
+    if (!grantFreeCoins(*this, CoinSource::Ad)) log::warn("placement: " + placement + " rewarded, but pays nothing");
 }
 
 void AD::OnError(const std::string& placement, const std::string& reason) {

@@ -11,6 +11,7 @@
 #include "platform/ProfileStore.h"
 #include "platform/TextShaper.h"
 #include "platform/WorldTime.h"
+#include "stage/ProfileKeys.h"
 
 namespace velun {
 
@@ -103,14 +104,14 @@ void FreeCoins::loadingDateTime(Component& host) {
 
 void FreeCoins::getDateTime(Component& host) {
     ProfileStore& profile = *host.services().profile;
-    const std::string date = profile.getString("velun-freeCoinsDate" + sFreeCoinsName);
+    const std::string date = profile.getString(key::freeCoinsDate(sFreeCoinsName));
     if (date == kNeverUsed) {
         showReady(true);
         return;
     }
     sFreeCoinsDate = splitInto(date, '-', iFreeCoinsDate);
     sFreeCoinsTime =
-        splitInto(profile.getString("velun-freeCoinsTime" + sFreeCoinsName), ':', iFreeCoinsTime);
+        splitInto(profile.getString(key::freeCoinsTime(sFreeCoinsName)), ':', iFreeCoinsTime);
     iFCTimeLast = iFreeCoinsTime[0] * 3600 + iFreeCoinsTime[1] * 60 + iFreeCoinsTime[2];
     getTime(host);
 }
@@ -172,15 +173,15 @@ bool FreeCoins::isBefore(const Stamp& a, const Stamp& b) {
 
 void FreeCoins::setDateTime(Component& host, const Stamp& stamp, bool restart) {
     ProfileStore& profile = *host.services().profile;
-    const std::string storedDate = profile.getString("velun-freeCoinsDate" + sFreeCoinsName);
-    const Stamp stored{storedDate, profile.getString("velun-freeCoinsTime" + sFreeCoinsName)};
+    const std::string storedDate = profile.getString(key::freeCoinsDate(sFreeCoinsName));
+    const Stamp stored{storedDate, profile.getString(key::freeCoinsTime(sFreeCoinsName))};
     // A use is never moved back: the last one stands when it was later than this one.
     if (!restart && storedDate != kNeverUsed && isBefore(stamp, stored)) {
         getDateTime(host);
         return;
     }
-    profile.setString("velun-freeCoinsDate" + sFreeCoinsName, stamp.date);
-    profile.setString("velun-freeCoinsTime" + sFreeCoinsName, stamp.time);
+    profile.setString(key::freeCoinsDate(sFreeCoinsName), stamp.date);
+    profile.setString(key::freeCoinsTime(sFreeCoinsName), stamp.time);
     if (timeController* clock = timeController::instance) clock->keepLatest();
     getDateTime(host);
 }

@@ -4,21 +4,6 @@
 
 namespace velun {
 
-int dailyPrize(int r) {
-    if (r <= 9) return 60;
-    if (r <= 30) return 30;
-    return 9;
-}
-
-int roulettePrize(int r) {
-    if (r <= 3) return 30;
-    if (r <= 9) return 25;
-    if (r <= 21) return 20;
-    if (r <= 39) return 15;
-    if (r <= 63) return 10;
-    return 5;
-}
-
 int pickCardColour(std::vector<bool>& picked, const std::function<int()>& draw) {
     if (picked.empty()) return -1;
     int index = 0;

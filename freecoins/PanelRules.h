@@ -6,11 +6,6 @@
 
 namespace velun {
 
-// The daily card's prize for a draw r from 1 to 99: 60 for 1-9, 30 for 10-30, else 9.
-int dailyPrize(int r);
-// The roulette's prize for a draw r from 0 to 99: 30, 25, 20, 15, 10 or 5, rarer as it grows.
-int roulettePrize(int r);
-
 // Picks a palette index not yet in `picked` with `draw` (0 to picked.size() - 1), marking it. After
 // 111 draws that all hit used colours the last one is taken anyway. -1 for an empty palette.
 int pickCardColour(std::vector<bool>& picked, const std::function<int()>& draw);

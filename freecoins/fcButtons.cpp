@@ -7,14 +7,14 @@
 #include "freecoins/fcNotoficationer.h"
 #include "freecoins/fcRoulette.h"
 #include "freecoins/timeController.h"
-// The coin grants are the menu controller's table (shopPanelItems), which also refreshes the coin widget.
-#include "menu/menuController.h"
+#include "freecoins/PanelGrant.h"
 #include "platform/Engine.h"
 #include "platform/ProfileStore.h"
 #include "platform/Reachability.h"
 #include "platform/Task.h"
 #include "platform/TextShaper.h"
 #include "stage/MusicManager.h"
+#include "stage/ProfileKeys.h"
 #include "stage/notification.h"
 
 namespace velun {
@@ -68,10 +68,10 @@ void fcButtons::offerVideo(const timeController& clock) {
     }
     const FreeCoins::Stamp stamp = fc->freeCoinsClasses[0].stampNow(clock);
     ProfileStore& profile = *services().profile;
-    profile.setInt("velun-freeCoin", 1);
+    profile.setInt(key::freeCoin, 1);
     ad->offerRewarded(*this, [this, stamp](bool shown) {
         if (!shown) {
-            services().profile->setInt("velun-freeCoin", 0);
+            services().profile->setInt(key::freeCoin, 0);
             return;
         }
         if (fcNotoficationer::instance) fcNotoficationer::instance->notificationManager("ad");
@@ -118,7 +118,7 @@ void fcButtons::fcButtonsFunction(std::string method) {
 
 void fcButtons::rate() {
     ProfileStore& profile = *services().profile;
-    if (profile.getInt("velun-rateUs") != 0) {
+    if (profile.getInt(key::rateUs) != 0) {
         toast("قبلا نظرتو برامون نوشتی :)");
         return;
     }
@@ -149,9 +149,9 @@ void fcButtons::rated(bool opened) {
         return;
     }
     ProfileStore& profile = *services().profile;
-    if (profile.getInt("velun-rateUs") != 0) return;
-    profile.setInt("velun-rateUs", 1);
-    if (menuController::instance) menuController::instance->shopPanelItems("fcRate");
+    if (profile.getInt(key::rateUs) != 0) return;
+    profile.setInt(key::rateUs, 1);
+    grantFreeCoins(*this, CoinSource::Rate);
 }
 
 }  // namespace velun

@@ -114,9 +114,10 @@ void fcDaily::cartsUp(int i) {
     if (!card) return;
     card->localScale = releasedScale(card->localScale);
     if (i != iCarts) return;
-    iCoins = dailyPrize(engine().random().range(1, 99));
+    iCoins = drawFreeCoinPrize(*this, CoinSource::Daily);
     // Decided now, paid when the face shows: kept meanwhile, in this frame's commit.
-    recordPendingPrize(*services().profile, "fcDailyx" + std::to_string(iCoins));
+    if (const CoinGrant* prize = freeCoinPrize(*this, CoinSource::Daily, iCoins))
+        recordPendingPrize(*services().profile, *prize);
     if (Object* face = card->child(1))
         if (UiText* text = prizeText(*face)) text->text = "x" + std::to_string(iCoins);
     if (Animator* a = card->get<Animator>()) a->play("fcDaily cart selected");
@@ -125,7 +126,7 @@ void fcDaily::cartsUp(int i) {
 }
 
 void fcDaily::cartsOpening() {
-    if (grantFreeCoins("fcDailyx" + std::to_string(iCoins))) clearPendingPrize(*services().profile);
+    if (grantFreeCoins(*this, CoinSource::Daily, iCoins)) clearPendingPrize(*services().profile);
     // The light stands behind whichever card was chosen.
     if (Animator* light = childLight.get())
         if (Object* card = cart(iCarts))
@@ -145,7 +146,7 @@ Task fcDaily::turnTheOthers() {
         if (!card || i == iCarts) continue;
         if (Object* face = card->child(1))
             if (UiText* text = prizeText(*face)) {
-                text->text = "x" + std::to_string(dailyPrize(engine().random().range(1, 99)));
+                text->text = "x" + std::to_string(drawFreeCoinPrize(*this, CoinSource::Daily));
                 text->color = {prizeColor_.r, prizeColor_.g, prizeColor_.b, prizeColor_.a * 0.72f};
             }
         if (Animator* a = card->get<Animator>()) a->play("fcDaily cart turned");

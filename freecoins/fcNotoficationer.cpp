@@ -9,6 +9,7 @@
 #include "platform/ProfileStore.h"
 #include "platform/Settings.h"
 #include "platform/WorldTime.h"
+#include "stage/ProfileKeys.h"
 
 namespace velun {
 
@@ -69,13 +70,13 @@ void fcNotoficationer::notificationManager(std::string name) {
 
 void fcNotoficationer::notificationAd() {
     const Words& w = kAd[engine().random().range(0, 2)];
-    send({"channel_idAd", "Default ChannelAd", w.title, w.text, "icon_large", "velun-notificationAd", 180});
+    send({"channel_idAd", "Default ChannelAd", w.title, w.text, "icon_large", key::notificationAd, 180});
 }
 
 void fcNotoficationer::notificationRoulette() {
     const Words& w = kRoulette[engine().random().range(0, 2)];
     send({"channel_idRoulette", "Default ChannelRoulette", w.title, w.text, "icon_large",
-          "velun-notificationRoulette", 21600});
+          key::notificationRoulette, 21600});
 }
 
 void fcNotoficationer::notificationDaily() {
@@ -83,14 +84,14 @@ void fcNotoficationer::notificationDaily() {
     // At the next online midnight, whatever the phone's zone or clock.
     const int sinceMidnight = timeController::instance ? timeController::instance->iOnlineTime2sec : 0;
     send({"channel_idDaily", "Default ChannelDaily", w.title, w.text, "icon_fcdaily",
-          "velun-notificationDaily", 86400 - sinceMidnight});
+          key::notificationDaily, 86400 - sinceMidnight});
 }
 
 void fcNotoficationer::OnQuitNotification(std::string idChannel, float hour) {
     const Words& w = kQuit[engine().random().range(0, 2)];
     // A come-back reminder that fell due while away means nothing once the user is back.
     send({"channel_idQuit" + idChannel, "Default ChannelQuit" + idChannel, w.title, w.text, "icon_large",
-          "velun-notificationQuit" + idChannel, std::llround(static_cast<double>(hour) * 3600), 0});
+          key::notificationQuit(idChannel), std::llround(static_cast<double>(hour) * 3600), 0});
 }
 
 std::int64_t fcNotoficationer::phoneNow() const {

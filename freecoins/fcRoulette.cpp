@@ -99,15 +99,16 @@ void fcRoulette::fcRup() {
     // Spun once: the turning wheel is no button any more (its square touch area turns with it).
     setWheelTakesTouches(false);
     imgRoulette->localScale = releasedScale(imgRoulette->localScale);
-    iCoins = roulettePrize(engine().random().range(0, 99));
+    iCoins = drawFreeCoinPrize(*this, CoinSource::Roulette);
     // Decided now, paid when the wheel stops: kept meanwhile, in this frame's commit.
-    recordPendingPrize(*services().profile, "fcRoulettex" + std::to_string(iCoins));
+    if (const CoinGrant* prize = freeCoinPrize(*this, CoinSource::Roulette, iCoins))
+        recordPendingPrize(*services().profile, *prize);
     if (Animator* wheel = wheelAnimator()) wheel->setInteger("x...", iCoins);
 }
 
 void fcRoulette::fcRouletteEnd() {
     cue("fcRoulette prize", 30);
-    if (grantFreeCoins("fcRoulettex" + std::to_string(iCoins))) clearPendingPrize(*services().profile);
+    if (grantFreeCoins(*this, CoinSource::Roulette, iCoins)) clearPendingPrize(*services().profile);
     // The wheel has stopped on it; the title says what was won while the panel stays.
     if (UiText* t = title()) t->text = shapeWith(services().shaper, wonLine(iCoins));
     startSequence(fcRouletteAnimOff());

@@ -11,6 +11,7 @@
 #include "platform/Settings.h"
 #include "platform/Task.h"
 #include "platform/WorldTime.h"
+#include "stage/ProfileKeys.h"
 
 namespace velun {
 
@@ -235,8 +236,8 @@ Task timeController::getOnlineDateTime() {
     HttpResult remote = co_await get(remoteUrl);
     if (!remote.ok) co_return;
     const auto n = readDecimal(remote.body);
-    if (n && profile.getInt("velun-aiPossibility") < remoteSetting(*n))
-        profile.setInt("velun-aiPossibility", remoteSetting(*n));
+    if (n && profile.getInt(key::aiPossibility) < remoteSetting(*n))
+        profile.setInt(key::aiPossibility, remoteSetting(*n));
 }
 
 void timeController::timeControllerTikTok() {

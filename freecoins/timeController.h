@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "stage/ProfileKeys.h"
 
 namespace velun {
 
@@ -69,7 +70,7 @@ public:
 
     // The latest world time this profile has believed (Tehran's local seconds since the epoch, 0
     // for none), kept in the profile so that a clock set back cannot replay a used source.
-    static constexpr const char* kLatestKey = "velun-onlineTimeLatest";
+    static constexpr const char* kLatestKey = key::onlineTimeLatest;
     // How far an answer may lag the latest believed one and still be taken, as the latest.
     static constexpr std::int64_t kLagAllowed = 600;
     static std::int64_t latestBelieved(const ProfileStore& profile);

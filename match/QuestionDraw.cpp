@@ -24,6 +24,4 @@ std::string questionTitle(std::string_view field) {
     return out;
 }
 
-int questionSlots(std::string_view room) { return room == "room5" ? 5 : room == "room10" ? 9 : 0; }
-
 }  // namespace velun

@@ -15,7 +15,4 @@ int drawQuestionIndex(int lines, Random& random, const std::function<bool(int)>&
 // The question text as the slot shows it: every "." becomes the end of a line.
 std::string questionTitle(std::string_view field);
 
-// The room's number of question slots: 5, 9, or 0 for any other room.
-int questionSlots(std::string_view room);
-
 }  // namespace velun

@@ -4,6 +4,7 @@
 #include "match/playersParent.h"
 #include "platform/Engine.h"
 #include "platform/ProfileStore.h"
+#include "stage/RoomTable.h"
 
 namespace velun {
 
@@ -12,8 +13,7 @@ RoomReadyTimer* RoomReadyTimer::instance = nullptr;
 void RoomReadyTimer::awake() {
     itsDingDingDing = false;
     iCounter = 6;
-    const std::string room = services().profile->getString("velun-room");
-    iRRT = room == "room5" ? 3 : room == "room10" ? 5 : 0;
+    iRRT = currentRoom(*this).seatsToStart;
 }
 
 int RoomReadyTimer::seated() const {

@@ -8,6 +8,7 @@
 #include "match/qController.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
+#include "stage/RoomTable.h"
 #include "platform/ProfileStore.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextShaper.h"
@@ -51,9 +52,7 @@ int aController::answerAt(Vec2 pos) const {
 }
 
 void aController::awake() {
-    const std::string room = services().profile->getString("velun-room");
-    if (room == "room5") answersParent = object().find("answers 5 position");
-    else if (room == "room10") answersParent = object().find("answers 10 position");
+    if (const RoomRules& room = currentRoom(*this); !room.board.empty()) answersParent = object().find(room.board);
     Object* parent = answersParent.get();
     if (!parent) return;
     parent->setActive(true);

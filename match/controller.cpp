@@ -8,6 +8,8 @@
 #include "match/qGhost.h"
 #include "match/swController.h"
 #include "platform/Engine.h"
+#include "stage/ProfileKeys.h"
+#include "stage/RoomTable.h"
 #include "platform/ProfileStore.h"
 #include "platform/Window.h"
 #include "players/aiPlayers.h"
@@ -33,7 +35,7 @@ void controller::onDestroy() {
 }
 
 void controller::start() {
-    services().profile->setInt("iVelun-name", 0);
+    services().profile->setInt(key::nextName, 0);
     iPlayersStart = 0;
     startSequence(spawningPlayers2());
 }
@@ -41,10 +43,9 @@ void controller::start() {
 Task controller::spawningPlayers2() {
     Engine& e = engine();
     Random& random = e.random();
-    const std::string room = services().profile->getString("velun-room");
+    const RoomRules& room = currentRoom(*this);
     int total = 0, minIntelligence = 0;
-    if (room == "room5") total = random.range(4, 5), minIntelligence = 3;
-    else if (room == "room10") total = random.range(6, 10), minIntelligence = 6;
+    if (room.seats.size() == 2) total = random.range(room.seats[0], room.seats[1]), minIntelligence = room.minIntelligence;
     const int userSeat = random.range(0, std::max(0, total - 1));
     bool userSeated = false;
     for (int i = iPlayersStart; i < total; i = iPlayersStart + 1) {

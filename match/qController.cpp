@@ -1,5 +1,6 @@
 #include "match/qController.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -19,6 +20,8 @@
 #include "platform/UiImage.h"
 #include "players/playersDetailes.h"
 #include "stage/MusicManager.h"
+#include "stage/ProfileKeys.h"
+#include "stage/RoomTable.h"
 
 namespace velun {
 
@@ -36,7 +39,7 @@ void qController::start() {
 
 void qController::drawQuestions() {
     ProfileStore& profile = *services().profile;
-    const int n = questionSlots(profile.getString("velun-room"));
+    const int n = std::max(0, currentRoom(*this).questions);
     qTexts.assign(n, "");
     for (int i = 0; i < n; ++i) {
         std::string text;
@@ -51,11 +54,11 @@ void qController::drawQuestions() {
         for (auto line : splitBankLines(text)) qCategoryTexts.emplace_back(line);
         const int c = drawQuestionIndex(static_cast<int>(qCategoryTexts.size()), engine().random(), [&](int index) {
             for (int k = 0; k <= 50; ++k)
-                if (profile.getInt("velun-question" + std::to_string(k)) == index) return true;
+                if (profile.getInt(key::question(k)) == index) return true;
             return false;
         });
         if (c >= 0) {
-            profile.setInt("velun-question" + std::to_string(i), c);
+            profile.setInt(key::question(i), c);
             qTexts[i] = qCategoryTexts[c];
         } else {
             log::warn("slot " + std::to_string(i) + " found no question line that was not asked lately");
@@ -73,15 +76,15 @@ void qController::drawQuestions() {
 void qController::dealTags() {
     Object* parent = qParent.get();
     if (!parent) return;
-    const std::string room = services().profile->getString("velun-room");
+    const RoomRules& room = currentRoom(*this);
     Random& random = engine().random();
     auto tagAt = [&](int slot, const std::string& tag) {
         if (Object* o = parent->child(static_cast<std::size_t>(slot))) o->tag = tag;
     };
-    if (room == "room5" && qTags.size() >= 5 && parent->childCount() >= 5) {
+    if (room.modifiers == "twoOfFive" && qTags.size() >= 5 && parent->childCount() >= 5) {
         tagAt(2, random.range(0, 1) == 0 ? qTags[0] : qTags[4]);
         tagAt(4, random.range(0, 1) == 0 ? qTags[1] : qTags[2]);
-    } else if (room == "room10") {
+    } else if (room.modifiers == "afterFirst") {
         const int count = static_cast<int>(parent->childCount());
         for (int k = 0; k < static_cast<int>(qTags.size()) && k + 1 < count; ++k) tagAt(k + 1, qTags[k]);
         for (int p = 1; p <= count - 1; ++p)
@@ -107,9 +110,8 @@ void qController::Loading() {
     }
     if (remover* r = remover::instance; r && iQuestion < static_cast<int>(r->oneTime4eachQuestion.size()) &&
                                         playersParent::instance &&
-                                        eliminationDue(services().profile->getString("velun-room"), iQuestion,
-                                                       r->oneTime4eachQuestion[iQuestion],
-                                                       playersParent::instance->object().childCount())) {
+                                        currentRoom(*this).eliminationDue(iQuestion, r->oneTime4eachQuestion[iQuestion],
+                                                                          playersParent::instance->object().childCount())) {
         r->oneTime4eachQuestion[iQuestion] = true;
         r->removerOn();
         return;
@@ -156,8 +158,11 @@ Task qController::LoadingQuestions() {
             caption->text = qTagsCaptions[match]->text;
     } else {
         if (tagText) tagText->text = "(   : ﯽﻟﻮﻤﻌﻣ ﻝﺍﻮﺳ ﯼ";
-        const bool announce = iQuestion == 0 && services().profile->getString("velun-room") == "room10";
-        if (caption) caption->text = announce ? "ﺪﻌﺑ ﻪﺑ ۶ ﻝﺍﻮﺳ ﺯﺍ\n! ﻪﺸﯿﻣ ﻑﺬﺣ ﺮﺧﺍ ﺮﻔﻧ" : ":/";
+        // A room that eliminates says from which question on, before its first one.
+        const RoomRules& room = currentRoom(*this);
+        const std::string from = persianDigits(std::to_string(room.eliminationFrom));
+        if (caption)
+            caption->text = iQuestion == 0 && room.eliminates ? "ﺪﻌﺑ ﻪﺑ " + from + " ﻝﺍﻮﺳ ﺯﺍ\n! ﻪﺸﯿﻣ ﻑﺬﺣ ﺮﺧﺍ ﺮﻔﻧ" : ":/";
     }
     if (qPanel) qPanel->setBool("anim", true);
     if (MusicManager::instance) MusicManager::instance->mPlayer("qPanelOn", 30);

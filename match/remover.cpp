@@ -19,10 +19,6 @@ namespace velun {
 
 remover* remover::instance = nullptr;
 
-bool eliminationDue(const std::string& room, int iQuestion, bool alreadyDone, std::size_t seated) {
-    return room == "room10" && iQuestion >= 6 && !alreadyDone && seated >= 4;
-}
-
 void remover::awake() { oneTime4eachQuestion.assign(10, false); }
 
 void remover::removerOn() {

@@ -25,7 +25,4 @@ private:
     int removed_ = 0;  // the places below the last one still in the room
 };
 
-// Whether the deck must run an elimination before question `iQuestion`.
-bool eliminationDue(const std::string& room, int iQuestion, bool alreadyDone, std::size_t seated);
-
 }  // namespace velun

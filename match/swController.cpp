@@ -16,6 +16,9 @@
 #include "platform/TextShaper.h"
 #include "players/playersDetailes.h"
 #include "stage/MusicManager.h"
+#include "stage/ProfileKeys.h"
+#include "stage/RoomTable.h"
+#include "stage/Wallet.h"
 #include "stage/internetController.h"
 
 namespace velun {
@@ -25,13 +28,6 @@ swController* swController::instance = nullptr;
 namespace {
 constexpr float kEliminationWordsY = -330;
 }  // namespace
-
-int arrivalPoints(bool room10, std::size_t k) {
-    static const int five[] = {3, 2, 1, 1, 1};
-    static const int ten[] = {5, 4, 3, 2, 2, 2, 1, 1, 1, 1};
-    if (room10) return ten[std::min<std::size_t>(k, 9)];
-    return five[std::min<std::size_t>(k, 4)];
-}
 
 void swController::scoreController() { startSequence(Scorenator()); }
 void swController::winController() { startSequence(Winernator()); }
@@ -62,7 +58,7 @@ Task swController::Scorenator() {
     co_await wait(1.2);
     aController* board = aController::instance;
     if (!board) co_return;
-    const bool room10 = services().profile->getString("velun-room") == "room10";
+    const RoomRules& room = currentRoom(*this);
     int wrong = 0;
     for (auto& a : board->answers)
         if (a && a->tag == "false") ++wrong;
@@ -84,7 +80,7 @@ Task swController::Scorenator() {
         board->answersAnims(static_cast<int>(i), "true");
         const auto occupants = occupantsOf(*board, i);
         for (std::size_t k = 0; k < occupants.size(); ++k)
-            if (auto* pd = occupants[k]->get<playersDetailes>()) pd->PointsMinusPlus(arrivalPoints(room10, k));
+            if (auto* pd = occupants[k]->get<playersDetailes>()) pd->PointsMinusPlus(room.pointsForArrival(k));
         sound("answers true", 10);
         co_await wait(1.5);
     }
@@ -115,7 +111,7 @@ void swController::eliminated(int place, int of, int points) {
         if (c->uiQuitGameOk) c->uiQuitGameOk->setInteger("anim", 0);
         if (c->uiQuitGame) c->uiQuitGame->setBool("anim", false);
     }
-    const int fee = services().profile->getString("velun-room") == "room10" ? 30 : 0;
+    const int fee = currentRoom(*this).entry;
     if (UiText* words = tPodium.get()) {
         words->text = shapeWith(services().shaper, eliminationResult(place, of, points, fee));
         words->object().localPosition.y = kEliminationWordsY;  // the floor is empty now: four lines fit higher
@@ -146,11 +142,10 @@ Task swController::Winernator() {
             if (auto* pd = parent->object().child(k)->get<playersDetailes>()) pd->showRank(static_cast<int>(k) + 1);
     }
     Object* first = parent ? parent->object().child(0) : nullptr;
-    if (first && first->tag == "player") profile.setInt("velun-superboss", saturatingAdd(profile.getInt("velun-superboss"), 1));
-    else profile.setInt("velun-superboss", 0);
+    if (first && first->tag == "player") profile.setInt(key::superboss, saturatingAdd(profile.getInt(key::superboss), 1));
+    else profile.setInt(key::superboss, 0);
     co_await wait(1.5);
-    const bool room5 = profile.getString("velun-room") == "room5";
-    const int prizes[3] = {room5 ? 10 : 50, room5 ? 5 : 40, room5 ? 2 : 30};
+    const RoomRules& room = currentRoom(*this);
     float f = 0.69f;
     for (int i = 0; i < 3; ++i) {
         Object* winner = parent ? parent->object().child(static_cast<std::size_t>(i)) : nullptr;
@@ -165,10 +160,10 @@ Task swController::Winernator() {
             }
         f -= 0.15f;
         sound(("win light " + std::to_string(i)).c_str(), 30);
-        if (auto* pd = winner->get<playersDetailes>()) pd->CoinsMinusPlus(prizes[i]);
+        if (auto* pd = winner->get<playersDetailes>()) pd->CoinsMinusPlus(room.prize(i + 1));
         if (winner->tag == "player") {
-            profile.setInt("velun-coins", saturatingAdd(profile.getInt("velun-coins"), prizes[i]));
-            if (i == 0) profile.setInt("velun-superboss", saturatingAdd(profile.getInt("velun-superboss"), 1));
+            Wallet(profile).add(room.prize(i + 1));
+            if (i == 0) profile.setInt(key::superboss, saturatingAdd(profile.getInt(key::superboss), 1));
         }
         co_await wait(e.random().range(1.2, 2.1));
     }
@@ -182,7 +177,7 @@ Task swController::Winernator() {
             auto* next = k + 1 < parent->object().childCount() ? parent->object().child(k + 1)->get<playersDetailes>() : nullptr;
             if (pd && next && std::max(0, pd->iScore) == std::max(0, next->iScore)) tie = true;
         }
-    const int prize = place >= 1 && place <= 3 ? prizes[place - 1] : 0;
+    const int prize = room.prize(place);
     auto offerWayBack = [this, place, prize, points, tie] {
         if (UiText* words = tPodium.get(); words && place > 0) {
             words->text = shapeWith(services().shaper, podiumWords(place, prize, points, tie));

@@ -28,7 +28,4 @@ private:
     Task Winernator();
 };
 
-// Points for the k-th avatar to reach a correct answer.
-int arrivalPoints(bool room10, std::size_t k);
-
 }  // namespace velun

@@ -1,7 +1,6 @@
 #include "menu/keyboard.h"
 
 #include "menu/ShopRules.h"
-#include "menu/menuController.h"
 #include "menu/menuPlayer.h"
 #include "platform/Engine.h"
 #include "platform/ProfileStore.h"
@@ -12,6 +11,8 @@
 #include "platform/Window.h"
 #include "stage/MusicManager.h"
 #include "stage/nicknameShown.h"
+#include "stage/ProfileKeys.h"
+#include "stage/Wallet.h"
 #include "stage/notification.h"
 
 namespace velun {
@@ -62,7 +63,7 @@ void keyboard::keyboardOn() {
     if (Object* page = alphabet.get()) page->setActive(true);
     if (Object* page = symbol.get()) page->setActive(false);
     if (MusicManager::instance) MusicManager::instance->mPlayer("animClouds on");
-    const bool free = services().profile->getString("velun-playername") == "player";
+    const bool free = services().profile->getString(key::playerName) == "player";
     const std::size_t caption = free ? 0 : 1;
     if (UiText* t = freeORpayText.get(); t && caption < freeORpay.size())
         t->text = shapeWith(services().shaper, freeORpay[caption]);
@@ -116,20 +117,19 @@ void keyboard::BtnBackspace() {
 
 void keyboard::BtnPaySet() {
     ProfileStore& profile = *services().profile;
-    const int coins = profile.getInt("velun-coins");
-    switch (namingOutcome(nickname, profile.getString("velun-playername"), coins)) {
+    Wallet wallet(profile);
+    switch (namingOutcome(nickname, profile.getString(key::playerName), wallet.balance())) {
         case Naming::TooShort:
             toast("نام کاربری باید بیشتر از ۱ حرف باشد :)");
             return;
         case Naming::Free:
-            profile.setString("velun-playername", nickname);
+            profile.setString(key::playerName, nickname);
             keyboardOff();
             return;
         case Naming::Paid:
             // The charge and the name share this frame's commit.
-            profile.setInt("velun-coins", coins - kRenamePrice);
-            profile.setString("velun-playername", nickname);
-            if (menuController::instance) menuController::instance->BtnCoinsUpdate();
+            if (!wallet.spend(kRenamePrice)) return;
+            profile.setString(key::playerName, nickname);
             keyboardOff();
             return;
         case Naming::NoMoney:
@@ -148,7 +148,7 @@ void keyboard::keyboardOff() {
     nickname.clear();
     if (WorldText* t = avatarNickname()) {
         t->color = {0, 0, 0, 1};
-        t->text = nicknameShown(services().shaper, services().profile->getString("velun-playername"));
+        t->text = nicknameShown(services().shaper, services().profile->getString(key::playerName));
     }
     invoke([this] { DeActiveSelf(); }, kCloseSeconds);
 }

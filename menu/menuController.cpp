@@ -21,6 +21,10 @@
 #include "platform/TextShaper.h"
 #include "stage/LeftMatch.h"
 #include "stage/animClouds.h"
+#include "stage/CoinGrants.h"
+#include "stage/ProfileKeys.h"
+#include "stage/RoomTable.h"
+#include "stage/Wallet.h"
 #include "stage/notification.h"
 
 namespace velun {
@@ -38,32 +42,40 @@ void toast(const char* text) {
 }  // namespace
 
 void menuController::awake() {
-    animClouds::entryRefunded.listen(*this, [this] { BtnCoinsUpdate(); });
+    // Whoever pays or charges, the count moves toward the new balance.
+    Wallet::changed.listen(*this, [this](const ProfileStore& profile, int balance) {
+        if (&profile == services().profile) iCoins = balance;
+    });
+    Wallet::granted.listen(*this, [this](const ProfileStore& profile, const CoinGrant& prize) {
+        if (&profile == services().profile) celebrate(prize);
+    });
     firstRunBlocks();
     ProfileStore& profile = *services().profile;
-    profile.setInt("velun-aiPossibility", 88);
-    iCoins = profile.getInt("velun-coins");
+    profile.setInt(key::aiPossibility, 88);
+    iCoins = Wallet(profile).balance();
     fCoins = 0;
     startSequence(starttt());
 }
 
 void menuController::firstRunBlocks() {
     ProfileStore& profile = *services().profile;
-    if (profile.getInt("itsFirsTimeUserInstallOurGame") == 0) {
-        profile.setInt("itsFirsTimeUserInstallOurGame", 1);
-        profile.setString("velun-playername", "player");
-        profile.setInt("velun-skin0", 1);
-        profile.setInt("player-skin", 0);
-        profile.setInt("velun-coins", 60);
-        profile.setInt("velun-tutorials", 0);
-        profile.setInt("velun-rateUs", 0);
-        profile.setInt("velun-userPlayedRoom5ThreeTime", 0);
+    if (profile.getInt(key::firstInstall) == 0) {
+        profile.setInt(key::firstInstall, 1);
+        profile.setString(key::playerName, "player");
+        profile.setInt(key::skin(0), 1);
+        profile.setInt(key::playerSkin, 0);
+        Wallet(profile).startWith(60);
+        profile.setInt(key::tutorials, 0);
+        profile.setInt(key::rateUs, 0);
+        // The entries of the first room, the one a new player starts in.
+        if (const auto& rows = RoomTable::of(engine().dataDir()).rows(); !rows.empty())
+            profile.setInt(key::roomEntries(rows.front().name), 0);
     }
     // Separate from the first block, so that installations from before the free coins get them too.
-    if (profile.getInt("itsFirsTimeUserInstallOurGame2") == 0) {
-        profile.setInt("itsFirsTimeUserInstallOurGame2", 1);
-        for (const char* s : kSources) profile.setString(std::string("velun-freeCoinsDate") + s, "0000-00-00");
-        for (const char* s : kSources) profile.setString(std::string("velun-freeCoinsTime") + s, "00:00:01");
+    if (profile.getInt(key::firstInstall2) == 0) {
+        profile.setInt(key::firstInstall2, 1);
+        for (const char* s : kSources) profile.setString(key::freeCoinsDate(s), "0000-00-00");
+        for (const char* s : kSources) profile.setString(key::freeCoinsTime(s), "00:00:01");
     }
 }
 
@@ -73,31 +85,23 @@ void menuController::update() {
         text->text = shapeWith(services().shaper, std::to_string(static_cast<long>(std::nearbyint(fCoins))));
 }
 
-void menuController::BtnCoinsUpdate() { iCoins = services().profile->getInt("velun-coins"); }
+void menuController::BtnCoinsUpdate() { iCoins = Wallet(*services().profile).balance(); }
 
 void menuController::shopPanelItems(std::string item) {
-    struct Grant {
-        const char* item;
-        int coins;
-        const char* toast;  // or else the menu avatar celebrates at `level`
-        int level;
-    };
-    static const Grant kGrants[] = {
-        {"fcAd", 5, "5 تا سکه گرفتی :)", 0},     {"fcRoulettex5", 5, nullptr, 1},
-        {"fcRoulettex10", 10, nullptr, 1},       {"fcRoulettex15", 15, nullptr, 1},
-        {"fcRoulettex20", 20, nullptr, 2},       {"fcRoulettex25", 25, nullptr, 2},
-        {"fcRoulettex30", 30, nullptr, 2},       {"fcDailyx9", 9, nullptr, 1},
-        {"fcDailyx30", 30, nullptr, 2},          {"fcDailyx60", 60, nullptr, 3},
-        {"fcRate", 30, "30 سکه دریافت کردی :)", 0}};
-    for (const Grant& g : kGrants) {
-        if (item != g.item) continue;
-        ProfileStore& profile = *services().profile;
-        profile.setInt("velun-coins", saturatingAdd(profile.getInt("velun-coins"), g.coins));
-        if (g.toast) toast(g.toast);
-        else if (menuPlayer::instance) menuPlayer::instance->userStartHappiness(g.level);
-        break;
-    }
+    // The prizes are data (content/coinGrants.json); a name that is none of them pays nothing.
+    if (const CoinGrant* prize = CoinGrants::of(engine().dataDir()).byItemName(item))
+        Wallet(*services().profile).grant(*prize);
     BtnCoinsUpdate();
+}
+
+void menuController::celebrate(const CoinGrant& prize) {
+    if (!prize.toast.empty()) toast(prize.toast.c_str());
+    else if (prize.level > 0 && menuPlayer::instance) menuPlayer::instance->userStartHappiness(prize.level);
+}
+
+int menuController::roomEntriesOfFirstRoom(const ProfileStore& profile) const {
+    const auto& rows = RoomTable::of(engine().dataDir()).rows();
+    return rows.empty() ? 0 : profile.getInt(key::roomEntries(rows.front().name));
 }
 
 void menuController::instagram() {
@@ -126,10 +130,10 @@ Task menuController::starttt() {
     if (timeController::instance) timeController::instance->startFetch();
     co_await wait(1);
     ProfileStore& profile = *services().profile;
-    if (profile.getInt("velun-tutorials") == 0) {
-        profile.setInt("velun-tutorials", 1);
+    if (profile.getInt(key::tutorials) == 0) {
+        profile.setInt(key::tutorials, 1);
         if (tController::instance) tController::instance->tutorialsOn();
-    } else if (profile.getInt("velun-rateUs") == 0 && profile.getInt("velun-userPlayedRoom5ThreeTime") > 4 &&
+    } else if (profile.getInt(key::rateUs) == 0 && roomEntriesOfFirstRoom(profile) > 4 &&
                cafemyket::storeCanOpen(*this)) {
         // Only where the store's page can open: elsewhere the coins could never be had.
         co_await wait(1.5);

@@ -9,7 +9,9 @@
 
 namespace velun {
 
+class ProfileStore;
 class Task;
+struct CoinGrant;
 
 // The menu's driver: first-run defaults, the start sequence that uncovers the menu and brings its
 // widgets in one after another, and the coin count that eases toward the balance.
@@ -36,6 +38,9 @@ public:
 
 private:
     void firstRunBlocks();
+    // The feedback of a free-coin prize: its toast, or the menu avatar's celebration.
+    void celebrate(const CoinGrant& prize);
+    int roomEntriesOfFirstRoom(const ProfileStore& profile) const;
 };
 
 }  // namespace velun

@@ -14,6 +14,8 @@
 #include "stage/MusicManager.h"
 #include "stage/animClouds.h"
 #include "stage/nicknameShown.h"
+#include "stage/ProfileKeys.h"
+#include "stage/Wallet.h"
 #include "stage/notification.h"
 
 namespace velun {
@@ -48,9 +50,9 @@ void menuPlayer::start() {
     if (!gKeyboard) gKeyboard = findKeyboardPanel(engine());
 
     ProfileStore& profile = *services().profile;
-    if (WorldText* t = nickname.get()) t->text = nicknameShown(services().shaper, profile.getString("velun-playername"));
+    if (WorldText* t = nickname.get()) t->text = nicknameShown(services().shaper, profile.getString(key::playerName));
     if (Animator* a = animBreath.get()) a->setFloat("speed", engine().random().range(0.3f, 1.11f));
-    iSkinChanger = profile.getInt("player-skin");
+    iSkinChanger = profile.getInt(key::playerSkin);
     mpsSkinsFalse();
     showEntry(iSkinChanger);
     startSequence(blinking());
@@ -120,21 +122,18 @@ void menuPlayer::BtnSkinBuyerUp() {
     if (const Button* b = button->get<Button>(); b && !b->releaseIsTap()) return;
     ProfileStore& profile = *services().profile;
     if (iPrice == 0) {
-        profile.setInt("player-skin", iSkinChanger);
+        profile.setInt(key::playerSkin, iSkinChanger);
         mpsSkinsFalse();
         showEntry(iSkinChanger);
         return;
     }
-    const int coins = profile.getInt("velun-coins");
-    if (coins < iPrice) {
+    // Both writes land in this frame's one commit: the coins and the skin go together or not at all.
+    const int price = iPrice;
+    if (!Wallet(profile).spend(price)) {
         if (notification::instance) notification::instance->sendNotif("پولت نمبرسه :|", "notif no money");
         return;
     }
-    // Both writes land in this frame's one commit: the coins and the skin go together or not at all.
-    const int price = iPrice;
-    profile.setInt("velun-coins", coins - price);
-    if (menuController::instance) menuController::instance->BtnCoinsUpdate();
-    profile.setInt("velun-skin" + std::to_string(iSkinChanger), 1);
+    profile.setInt(key::skin(iSkinChanger), 1);
     mpsSkinsFalse();
     showEntry(iSkinChanger);
     if (const int level = celebrationLevel(price); level > 0) startSequence(userHappiness(level));

@@ -7,6 +7,7 @@
 #include "platform/TextShaper.h"
 #include "platform/UiImage.h"
 #include "platform/UiText.h"
+#include "stage/ProfileKeys.h"
 
 namespace velun {
 
@@ -18,8 +19,8 @@ void menuPlayerSkins::skinsLoading(menuPlayer& owner) const {
     const Services& services = owner.services();
     if (UiText* name = owner.tSkinName.get()) name->text = shapeWith(services.shaper, sName);
     const ProfileStore& profile = *services.profile;
-    const bool owned = profile.getInt("velun-skin" + std::to_string(iSkin)) > 0;
-    const bool selected = profile.getInt("player-skin") == iSkin;
+    const bool owned = profile.getInt(key::skin(iSkin)) > 0;
+    const bool selected = profile.getInt(key::playerSkin) == iSkin;
     const SkinButton look = skinButtonLook(owned, selected);
     owner.iPrice = owned ? 0 : iPrice;
 

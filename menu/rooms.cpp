@@ -10,6 +10,9 @@
 #include "platform/Reachability.h"
 #include "stage/MusicManager.h"
 #include "stage/animClouds.h"
+#include "stage/ProfileKeys.h"
+#include "stage/RoomTable.h"
+#include "stage/Wallet.h"
 #include "stage/notification.h"
 
 namespace velun {
@@ -21,10 +24,6 @@ void toast(const char* text) {
 
 void allowPresses() {
     if (roomsController::instance) roomsController::instance->roomsCanBeClick = true;
-}
-
-void updateCoins() {
-    if (menuController::instance) menuController::instance->BtnCoinsUpdate();
 }
 
 bool online(const Services& s) {
@@ -55,56 +54,44 @@ void rooms::BtnsUp() {
         allowPresses();
         return;
     }
-    if (object().name == "room5") BtnRoom5();
-    else if (object().name == "room10") BtnRoom10();
-    else if (object().name == "roomProMax") BtnRoomProMax();
+    // The button is named after its room; a name the table does not know enters nothing.
+    if (const RoomRules* room = RoomTable::of(engine().dataDir()).find(object().name)) enterRoom(*room);
 }
 
-void rooms::BtnRoom5() {
+void rooms::BtnRoom5() { enterRoom(RoomTable::of(engine().dataDir()).rules("room5")); }
+
+void rooms::BtnRoom10() { enterRoom(RoomTable::of(engine().dataDir()).rules("room10")); }
+
+void rooms::BtnRoomProMax() { enterRoom(RoomTable::of(engine().dataDir()).rules("roomProMax")); }
+
+void rooms::enterRoom(const RoomRules& room) {
+    // The lock comes first, so a locked room says so even without a network. A free room has none.
+    if (room.entry > 0)
+        if (Object* lock = object().find("lock"); lock && lock->activeInHierarchy()) {
+            toast("این اتاق فعلا قفل است :/");
+            allowPresses();
+            return;
+        }
     if (online(services())) {
         ProfileStore& profile = *services().profile;
-        if (animClouds::instance) animClouds::instance->animCloudsOn("game");
-        profile.setString("velun-room", "room5");
-        if (MusicManager::instance) MusicManager::instance->fVolume = 0.1f;
-        profile.setInt("velun-userPlayedRoom5ThreeTime", profile.getInt("velun-userPlayedRoom5ThreeTime") + 1);
-        if (AD::instance) AD::instance->initialize();
-    } else {
-        toast("به اینترنت وصل نیستی :/");
-        allowPresses();
-    }
-    updateCoins();
-}
-
-void rooms::BtnRoom10() { enterPaidRoom(30, "velun-userPlayedRoom10ThreeTime"); }
-
-void rooms::BtnRoomProMax() { enterPaidRoom(100, "velun-userPlayedRoomProMaxThreeTime"); }
-
-void rooms::enterPaidRoom(int cost, const char* counterKey) {
-    // The lock comes first, so a locked room says so even without a network.
-    if (Object* lock = object().find("lock"); lock && lock->activeInHierarchy()) {
-        toast("این اتاق فعلا قفل است :/");
-        allowPresses();
-        return;
-    }
-    if (online(services())) {
-        ProfileStore& profile = *services().profile;
-        if (profile.getInt("velun-coins") < cost) {
+        Wallet wallet(profile);
+        if (!wallet.canPay(room.entry)) {
             toast("سکه کافی نداری :/");
             allowPresses();
         } else {
             if (animClouds::instance) animClouds::instance->animCloudsOn("game");
-            profile.setInt("velun-coins", profile.getInt("velun-coins") - cost);
-            recordPendingEntry(profile, cost);
-            profile.setString("velun-room", object().name);
+            // Kept as pending in the same frame, so a quit before the match gives it back.
+            if (room.entry > 0 && wallet.spend(room.entry)) recordPendingEntry(profile, room.entry);
+            profile.setString(key::room, room.name);
             if (MusicManager::instance) MusicManager::instance->fVolume = 0.1f;
-            profile.setInt(counterKey, profile.getInt(counterKey) + 1);
+            const std::string entries = key::roomEntries(room.name);
+            profile.setInt(entries, profile.getInt(entries) + 1);
         }
         if (AD::instance) AD::instance->initialize();
     } else {
         toast("به اینترنت وصل نیستی :/");
         allowPresses();
     }
-    updateCoins();
 }
 
 }  // namespace velun

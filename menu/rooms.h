@@ -5,6 +5,8 @@
 
 namespace velun {
 
+struct RoomRules;
+
 // A room button: press and release feedback, then the entry attempt named after the button.
 class rooms : public Component {
 public:
@@ -15,7 +17,8 @@ public:
     void BtnRoomProMax();
 
 private:
-    void enterPaidRoom(int cost, const char* counterKey);
+    // Charges the room's fee, records the room and closes the cover toward the match.
+    void enterRoom(const RoomRules& room);
     // Set by an accepted press, so that its release acts once.
     bool pressed_ = false;
 };

@@ -1,8 +1,12 @@
 #include "menu/roomsController.h"
 
+#include <algorithm>
+
 #include "platform/Engine.h"
 #include "platform/ProfileStore.h"
 #include "stage/MusicManager.h"
+#include "stage/ProfileKeys.h"
+#include "stage/RoomTable.h"
 #include "stage/animClouds.h"
 
 namespace velun {
@@ -13,11 +17,23 @@ void roomsController::awake() {
     animClouds::reopenedAfterRefund.listen(*this, [this] { roomsCanBeClick = true; });
     isOnOff = false;
     roomsCanBeClick = true;
-    // Decided once per visit: entries made now unlock the room at the next one.
-    const int n = services().profile->getInt("velun-userPlayedRoom5ThreeTime");
-    Object* lock = room10 ? room10->find("lock") : nullptr;
-    if (!lock) return;
-    if (n > 2) lock->setActive(false);
+    // Decided once per visit: entries made now unlock a room at the next one.
+    std::vector<Object*> buttons;
+    if (room10) buttons.push_back(room10.get());
+    for (auto& card : roomsOFC)
+        if (Animator* a = card.get())
+            if (Object* b = a->object().find(a->object().name); b && std::find(buttons.begin(), buttons.end(), b) == buttons.end())
+                buttons.push_back(b);
+    for (Object* button : buttons) showLock(*button);
+}
+
+void roomsController::showLock(Object& button) {
+    const RoomRules* room = RoomTable::of(engine().dataDir()).find(button.name);
+    Object* lock = button.find("lock");
+    // A room no other room's entries unlock keeps the lock the scene gives it.
+    if (!room || room->unlockAfter.empty() || !lock) return;
+    const int n = services().profile->getInt(key::roomEntries(room->unlockAfter));
+    if (n >= room->unlockEntries) lock->setActive(false);
     else if (n >= 0)
         if (Object* marker = lock->child(static_cast<std::size_t>(n))) marker->setActive(true);
 }

@@ -9,7 +9,7 @@ namespace velun {
 
 class Task;
 
-// The rooms panel: shows and hides the room cards, highlights one, and keeps the "room10" lock.
+// The rooms panel: shows and hides the room cards, highlights one, and keeps the rooms' locks.
 class roomsController : public Component {
 public:
     static roomsController* instance;
@@ -25,6 +25,8 @@ public:
     void roomsSwitch(const std::string& name);
 
 private:
+    // Hides a room button's lock once the entries that unlock it are made, or shows how many are.
+    void showLock(Object& button);
     Task cardsIn();
 };
 

@@ -8,6 +8,7 @@
 #include "platform/ProfileStore.h"
 #include "platform/Window.h"
 #include "stage/MusicManager.h"
+#include "stage/ProfileKeys.h"
 
 namespace velun {
 
@@ -16,7 +17,7 @@ uiBtnsSetting* uiBtnsSetting::instance = nullptr;
 namespace {
 
 // The switches in the order of uiElementMusicSoundsVibrate.
-const char* const kSwitches[] = {"music", "sounds", "vibrates"};
+const char* const kSwitches[] = {key::music, key::sounds, key::vibrates};
 
 }  // namespace
 
@@ -60,13 +61,13 @@ void uiBtnsSetting::uiBtnMenuTutorial() {
 }
 
 void uiBtnsSetting::uiBtnMenuMusic() {
-    flip("music", 0);
+    flip(key::music, 0);
     if (MusicManager::instance) MusicManager::instance->uiBtnMenuMusicOff();
 }
 
-void uiBtnsSetting::uiBtnMenuSounds() { flip("sounds", 1); }
+void uiBtnsSetting::uiBtnMenuSounds() { flip(key::sounds, 1); }
 
-void uiBtnsSetting::uiBtnMenuVibrate() { flip("vibrates", 2); }
+void uiBtnsSetting::uiBtnMenuVibrate() { flip(key::vibrates, 2); }
 
 void uiBtnsSetting::uiBtnMenuQuit() {
     if (services().lifecycle) services().lifecycle->quit();

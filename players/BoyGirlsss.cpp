@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/ProfileStore.h"
 #include "platform/Utf8.h"
+#include "stage/ProfileKeys.h"
 
 namespace velun {
 
@@ -15,11 +16,11 @@ void BoyGirlsss::loading(Engine& engine) {
             candidate = names[random.range(0, static_cast<int>(names.size()) - 1)];
             bool recent = false;
             for (int slot = 0; slot < 60 && !recent; ++slot)
-                recent = profile.getString("velun-name" + std::to_string(slot)) == candidate;
+                recent = profile.getString(key::name(slot)) == candidate;
             if (!recent) {
-                const int next = profile.getInt("iVelun-name");
-                profile.setString("velun-name" + std::to_string(next), candidate);
-                profile.setInt("iVelun-name", next + 1);
+                const int next = profile.getInt(key::nextName);
+                profile.setString(key::name(next), candidate);
+                profile.setInt(key::nextName, next + 1);
                 break;
             }
         }

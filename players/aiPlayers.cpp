@@ -10,6 +10,7 @@
 #include "players/aiPlayersDisconnector.h"
 #include "players/playersAnimTrz.h"
 #include "stage/MusicManager.h"
+#include "stage/ProfileKeys.h"
 
 namespace velun {
 
@@ -50,14 +51,14 @@ void aiPlayers::awake() {
     const int r = random.range(1, 6);
     if (r == 1 || r == 5) object().name = std::string(codePointCount(object().name), '*');
     else if (r == 2 && skin) skin->setActive(false);
-    if (profile.getInt("velun-superboss") >= 6 && (r == 3 || r == 4 || r == 6)) {
+    if (profile.getInt(key::superboss) >= 6 && (r == 3 || r == 4 || r == 6)) {
         superBoss = true;
         intelligence = 10;
-        profile.setInt("velun-superboss", 0);
+        profile.setInt(key::superboss, 0);
     }
     iAmRobot = false;
     const int c = random.range(10, 99);
-    if (c < profile.getInt("velun-aiPossibility")) {
+    if (c < profile.getInt(key::aiPossibility)) {
         if (Object* d = object().find("aiPlayersDisconnector")) d->setActive(true);
         WalkingDetailes();
     } else {

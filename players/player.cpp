@@ -8,6 +8,7 @@
 #include "players/autoPlayer.h"
 #include "stage/MusicManager.h"
 #include "stage/internetController.h"
+#include "stage/ProfileKeys.h"
 
 namespace velun {
 
@@ -16,11 +17,11 @@ player* player::instance = nullptr;
 void player::awake() {
     Engine& e = engine();
     pd = object().get<playersDetailes>();
-    object().name = services().profile->getString("velun-playername");
+    object().name = services().profile->getString(key::playerName);
     if (animBreath) animBreath->setFloat("speed", e.random().range(0.3f, 1.5f));
     speed = e.random().range(speed - 0.3f, speed + 0.3f);
     if (Object* skins = object().find("skins")) {
-        const int index = services().profile->getInt("player-skin");
+        const int index = services().profile->getInt(key::playerSkin);
         skin = skins->child(static_cast<std::size_t>(std::max(0, index)));
         if (!skin) skin = skins->child(0);
         if (Object* s = skin.get()) s->setActive(true);

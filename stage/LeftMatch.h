@@ -1,4 +1,5 @@
 #pragma once
+#include "stage/ProfileKeys.h"
 
 namespace velun {
 
@@ -6,7 +7,7 @@ class ProfileStore;
 
 // A match ends the application when the player leaves it (the window minimised, the page hidden);
 // the profile keeps why, so that the next start can tell the player instead of vanishing unexplained.
-inline constexpr const char* kLeftMatchKey = "velun-leftMatch";
+inline constexpr const char* kLeftMatchKey = key::leftMatch;
 
 void recordLeftMatch(ProfileStore& profile);
 // True once after a match ended that way; the note is cleared in the same frame.

@@ -7,6 +7,7 @@
 #include "platform/ProfileStore.h"
 #include "platform/Trace.h"
 #include "platform/Vibration.h"
+#include "stage/ProfileKeys.h"
 
 namespace velun {
 
@@ -28,7 +29,7 @@ void MusicManager::mPlayer(const std::string& name, int iVibrate) { play(name, i
 
 void MusicManager::play(const std::string& name, int vibrate, bool twoArgs) {
     ProfileStore& profile = *services().profile;
-    const bool sounds = profile.getInt("sounds") == 0;
+    const bool sounds = profile.getInt(key::sounds) == 0;
     if (Trace* trace = services().trace) {
         Json fields = {{"name", name}};
         if (twoArgs) fields["vibrate"] = vibrate;
@@ -48,7 +49,7 @@ void MusicManager::play(const std::string& name, int vibrate, bool twoArgs) {
             playCue(*entry);
         }
     }
-    if (twoArgs && vibrate >= 1 && profile.getInt("vibrates") == 0)
+    if (twoArgs && vibrate >= 1 && profile.getInt(key::vibrates) == 0)
         if (Vibration* v = services().vibration) v->vibrate(vibrate);
 }
 
@@ -91,7 +92,7 @@ void MusicManager::playCue(const AudioClipsLibrary& entry) {
 void MusicManager::mPlayerBG() {
     AudioSource* music = myAudio.get();
     if (!music) return;
-    if (services().profile->getInt("music") != 0) {
+    if (services().profile->getInt(key::music) != 0) {
         music->stop();
         music->setEnabled(false);
         return;

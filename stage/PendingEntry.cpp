@@ -1,7 +1,7 @@
 #include "stage/PendingEntry.h"
 
-#include "platform/Math.h"
 #include "platform/ProfileStore.h"
+#include "stage/Wallet.h"
 
 namespace velun {
 
@@ -11,15 +11,14 @@ void clearPendingEntry(ProfileStore& profile) {
     if (profile.getInt(kPendingEntryKey) != 0) profile.setInt(kPendingEntryKey, 0);
 }
 
-int settlePendingEntry(ProfileStore& profile) {
+int settlePendingEntry(ProfileStore& profile, int dearestEntry) {
     const int fee = profile.getInt(kPendingEntryKey);
     // Only an entry fee can be pending: no more than the dearest room costs.
-    constexpr int dearestRoom = 100;
-    if (fee <= 0 || fee > dearestRoom) {
+    if (fee <= 0 || fee > dearestEntry) {
         clearPendingEntry(profile);
         return 0;
     }
-    profile.setInt("velun-coins", saturatingAdd(profile.getInt("velun-coins"), fee));
+    Wallet(profile).add(fee);
     profile.setInt(kPendingEntryKey, 0);
     return fee;
 }

@@ -2,8 +2,8 @@
 
 #include "stage/PendingEntry.h"
 #include "platform/Engine.h"
-#include "platform/Math.h"
 #include "platform/ProfileStore.h"
+#include "stage/RoomTable.h"
 #include "platform/Settings.h"
 #include "stage/MusicManager.h"
 #include "stage/notification.h"
@@ -15,7 +15,6 @@ constexpr double kClosingSeconds = 0.9;  // the cover's closing animation
 }  // namespace
 
 animClouds* animClouds::instance = nullptr;
-Signal<> animClouds::entryRefunded;
 Signal<> animClouds::reopenedAfterRefund;
 
 void animClouds::awake() {
@@ -80,13 +79,9 @@ Task animClouds::InternetAccess(std::string sceneName) {
         }
         co_await wait(0.1);
     }
-    ProfileStore& profile = *services().profile;
-    const std::string room = profile.getString("velun-room");
-    const int fee = room == "room10" ? 30 : room == "roomProMax" ? 100 : 0;
-    if (fee) profile.setInt("velun-coins", saturatingAdd(profile.getInt("velun-coins"), fee));
-    clearPendingEntry(profile);
+    // The fee taken at the tap is the one recorded then; the wallet tells the scene the new balance.
+    settlePendingEntry(*services().profile, RoomTable::of(engine().dataDir()).dearestEntry());
     showLoading(false);
-    entryRefunded.emit();
     if (notification::instance) notification::instance->sendNotif("مشکلی پیش امده بعدا دوباره تلاش کنید...", "notif");
     co_await wait(1.2);
     animCloudsOff();

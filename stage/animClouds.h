@@ -14,8 +14,6 @@ class Task;
 class animClouds : public Component {
 public:
     static animClouds* instance;
-    // A failed check gave the room fee back: the scene shows the new balance.
-    static Signal<> entryRefunded;
     // The cover is open again after a failed check: the scene takes room presses again.
     static Signal<> reopenedAfterRefund;
 

@@ -6,6 +6,7 @@
 #include "platform/TextShaper.h"
 #include "platform/Trace.h"
 #include "platform/UiText.h"
+#include "stage/ProfileKeys.h"
 
 namespace velun {
 
@@ -27,7 +28,7 @@ void notification::sendNotif(const std::string& notifText, const std::string& au
     if (Object* label = copy->find("text"))
         if (auto* text = label->get<UiText>()) text->text = shapeWith(services().shaper, notifText);
     copy->setActive(true);
-    if (services().profile->getInt("sounds") == 0 && source) source->play();
+    if (services().profile->getInt(key::sounds) == 0 && source) source->play();
 }
 
 }  // namespace velun

@@ -2,6 +2,7 @@
 
 #include "freecoins/PendingPrize.h"
 #include "platform/headless/MemoryProfileStore.h"
+#include "stage/CoinGrants.h"
 
 namespace velun::test {
 namespace {
@@ -14,14 +15,15 @@ TEST(PendingPrize, PaysOnlyWhatTheWheelOrTheCardsCanDrawAndClearsTheKey) {
         {"fcDailyx10", 0},   {"fcRoulettex35", 0},  {"fcAd", 0},      {"fcRate", 0},
         {"fcRoulettex05", 0}, {"fcDailyx60 ", 0},   {"", 0},
     };
+    const CoinGrants grants = CoinGrants::load(std::string(VELUN_SOURCE_DIR) + "/data/" + CoinGrants::kFile);
     for (const auto& [item, coins] : cases) {
         MemoryProfileStore store;
         store.setInt("velun-coins", 40);
-        recordPendingPrize(store, item);
-        EXPECT_EQ(settlePendingPrize(store), coins) << item;
+        store.setString(kPendingPrizeKey, item);
+        EXPECT_EQ(settlePendingPrize(store, grants), coins) << item;
         EXPECT_EQ(store.getInt("velun-coins"), 40 + coins) << item;
         EXPECT_EQ(store.getString(kPendingPrizeKey), "") << item;
-        EXPECT_EQ(settlePendingPrize(store), 0) << "once";
+        EXPECT_EQ(settlePendingPrize(store, grants), 0) << "once";
     }
 }
 

@@ -45,13 +45,6 @@ TEST(MatchPieces, AnswersAppearByWhereTheyStandReadRightToLeft) {
     EXPECT_EQ(revealOrder(placed), (std::vector<int>{3, 1, 2, 0}));
 }
 
-TEST(MatchPieces, ArrivalPointsFollowTheRoomsTable) {
-    const int five[] = {3, 2, 1, 1, 1, 1};
-    const int ten[] = {5, 4, 3, 2, 2, 2, 1, 1, 1, 1, 1};
-    for (std::size_t k = 0; k < std::size(five); ++k) EXPECT_EQ(arrivalPoints(false, k), five[k]) << k;
-    for (std::size_t k = 0; k < std::size(ten); ++k) EXPECT_EQ(arrivalPoints(true, k), ten[k]) << k;
-}
-
 TEST(MatchPieces, TheHitTestTakesTheFirstPanelInBoardOrderAndIsStrict) {
     const Quat tilt = Quat::aboutZ(3);
     const std::vector<AnswerArea> areas{{Mat4::trs({0, 0, 12}, {}, {1, 1, 1}), {4, 2}},
@@ -74,9 +67,6 @@ TEST(MatchPieces, QuestionDrawRejectsHeldIndicesAndGivesUpAfter999) {
     EXPECT_EQ(drawQuestionIndex(2, r, [&](int) { return ++calls, true; }), -1);
     EXPECT_EQ(calls, 999);
     EXPECT_EQ(drawQuestionIndex(0, r, [](int) { return false; }), -1);
-    EXPECT_EQ(questionSlots("room5"), 5);
-    EXPECT_EQ(questionSlots("room10"), 9);
-    EXPECT_EQ(questionSlots("roomProMax"), 0);
 }
 
 TEST(MatchPieces, AQuestionsFullStopsBreakItsLines) {

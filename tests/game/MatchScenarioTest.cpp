@@ -15,6 +15,7 @@
 #include "players/aiPlayers.h"
 #include "players/player.h"
 #include "players/playersDetailes.h"
+#include "stage/Wallet.h"
 
 namespace velun::test {
 namespace {
@@ -53,6 +54,13 @@ struct Snapshot {
         }
     }
 };
+
+// Points for the k-th avatar on the right answer, as the rooms are designed.
+int arrivalPoints(bool room10, std::size_t k) {
+    static const int five[] = {3, 2, 1, 1, 1};
+    static const int ten[] = {5, 4, 3, 2, 2, 2, 1, 1, 1, 1};
+    return room10 ? ten[std::min<std::size_t>(k, 9)] : five[std::min<std::size_t>(k, 4)];
+}
 
 // What this question's scoring must do, read off the board at time-up.
 Snapshot expectedScoring(bool room10) {
@@ -188,17 +196,18 @@ INSTANTIATE_TEST_SUITE_P(Rooms, MatchScenario,
                          ::testing::Combine(::testing::Values("room5", "room10"), ::testing::Values(1, 2, 3, 4)));
 
 TEST(MatchPrizes, APrizeOnABalanceAtTheTopStopsThereInsteadOfWrapping) {
+    constexpr int top = Wallet::kMostCoins;
     // The first seed whose strong user reaches the podium.
     for (std::uint64_t seed = 1; seed <= 8; ++seed) {
         MemoryProfileStore store;
-        // One short of the top: even the smallest prize (2) would wrap it.
-        store.setInt("velun-coins", INT_MAX - 1);
+        // One short of the most a profile keeps: even the smallest prize (2) would pass it.
+        store.setInt("velun-coins", top - 1);
         store.setInt("velun-superboss", INT_MAX);
         store.setInt("itsFirsTimeUserInstallOurGame", 1);
         store.setInt("itsFirsTimeUserInstallOurGame2", 1);
         HeadlessSession m(store, seed, "room5", 1.0);
         ASSERT_TRUE(m.stepUntil([&] { return m.finished() || matchOver(); }));
-        EXPECT_GE(store.getInt("velun-coins"), INT_MAX - 1) << "seed " << seed << ": the balance wrapped";
+        EXPECT_GE(store.getInt("velun-coins"), top - 1) << "seed " << seed << ": the balance wrapped";
         EXPECT_GE(store.getInt("velun-superboss"), 0) << "seed " << seed;
         if (m.finished()) continue;
         int rank = -1;
@@ -206,7 +215,7 @@ TEST(MatchPrizes, APrizeOnABalanceAtTheTopStopsThereInsteadOfWrapping) {
         for (std::size_t k = 0; k < order.size(); ++k)
             if (order[k]->tag == "player") rank = static_cast<int>(k);
         if (rank < 0 || rank >= 3) continue;
-        EXPECT_EQ(store.getInt("velun-coins"), INT_MAX) << "seed " << seed;
+        EXPECT_EQ(store.getInt("velun-coins"), top) << "seed " << seed;
         return;
     }
     FAIL() << "no seed brought the user to the podium";

@@ -9,6 +9,8 @@
 #include "stage/animClouds.h"
 #include "players/player.h"
 #include "tests/menu/MenuSession.h"
+#include "stage/RoomTable.h"
+#include "stage/Wallet.h"
 
 namespace velun::test {
 namespace {
@@ -283,19 +285,20 @@ TEST(PendingFee, AFeeLeftPendingByAnEarlierRunGoesBackOnceAndNeverBeyondTheLimit
         {30, 70, 30, 100},
         {100, 0, 100, 100},
         {0, 55, 0, 55},
-        {30, INT_MAX - 10, 30, INT_MAX},  // stops at the top instead of wrapping negative
+        {30, Wallet::kMostCoins - 10, 30, Wallet::kMostCoins},  // stops at the top instead of wrapping
         {-30, 55, 0, 55},                 // never a fee taken back
         {5000, 55, 0, 55},                // no room costs that much
     };
+    const int dearest = RoomTable::load(std::string(VELUN_SOURCE_DIR) + "/data/" + RoomTable::kFile).dearestEntry();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.pending) + " pending on " + std::to_string(c.coins));
         MemoryProfileStore store;
         store.setInt("velun-coins", c.coins);
         store.setInt("velun-pendingEntry", c.pending);
-        EXPECT_EQ(settlePendingEntry(store), c.refund);
+        EXPECT_EQ(settlePendingEntry(store, dearest), c.refund);
         EXPECT_EQ(store.getInt("velun-coins"), c.coinsAfter);
         EXPECT_EQ(store.getInt("velun-pendingEntry"), 0);
-        EXPECT_EQ(settlePendingEntry(store), 0) << "given back once";
+        EXPECT_EQ(settlePendingEntry(store, dearest), 0) << "given back once";
     }
 }
 

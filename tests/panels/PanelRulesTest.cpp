@@ -3,16 +3,34 @@
 #include <map>
 
 #include "freecoins/PanelRules.h"
+#include "stage/CoinGrants.h"
 
 namespace velun {
 namespace {
 
+// The prizes and their odds are the grant table's (data/content/coinGrants.json), as designed.
+const CoinGrants& grants() {
+    static const CoinGrants table = CoinGrants::load(std::string(VELUN_SOURCE_DIR) + "/data/" + CoinGrants::kFile);
+    return table;
+}
+
+int dailyPrize(int r) { return grants().drawn(CoinSource::Daily, r)->coins; }
+int roulettePrize(int r) { return grants().drawn(CoinSource::Roulette, r)->coins; }
+
 TEST(PanelPrizes, DailyDrawBoundaries) {
+    int lowest = 0, highest = 0;
+    ASSERT_TRUE(grants().drawRange(CoinSource::Daily, lowest, highest));
+    EXPECT_EQ(lowest, 1);
+    EXPECT_EQ(highest, 99);
     const std::pair<int, int> cases[] = {{1, 60}, {9, 60}, {10, 30}, {30, 30}, {31, 9}, {99, 9}};
     for (auto [r, prize] : cases) EXPECT_EQ(dailyPrize(r), prize) << "r = " << r;
 }
 
 TEST(PanelPrizes, RouletteDrawBoundaries) {
+    int lowest = 0, highest = 0;
+    ASSERT_TRUE(grants().drawRange(CoinSource::Roulette, lowest, highest));
+    EXPECT_EQ(lowest, 0);
+    EXPECT_EQ(highest, 99);
     const std::pair<int, int> cases[] = {{0, 30},  {3, 30},  {4, 25},  {9, 25},  {10, 20}, {21, 20},
                                          {22, 15}, {39, 15}, {40, 10}, {63, 10}, {64, 5},  {99, 5}};
     for (auto [r, prize] : cases) EXPECT_EQ(roulettePrize(r), prize) << "r = " << r;
@@ -24,6 +42,7 @@ TEST(PanelPrizes, OddsOverTheWholeDraw) {
     for (int r = 0; r <= 99; ++r) ++wheel[roulettePrize(r)];
     EXPECT_EQ(daily, (std::map<int, int>{{9, 69}, {30, 21}, {60, 9}}));
     EXPECT_EQ(wheel, (std::map<int, int>{{5, 36}, {10, 24}, {15, 18}, {20, 12}, {25, 6}, {30, 4}}));
+    EXPECT_EQ(grants().drawn(CoinSource::Daily, 0), nullptr) << "below the cards' draws";
 }
 
 // Draws from a fixed list, counting how many it was asked for.

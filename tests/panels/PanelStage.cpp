@@ -46,25 +46,14 @@ std::vector<Json> PanelStage::cues(const std::string& name, std::size_t from) co
     return out;
 }
 
-bool PanelStage::canGrant() const {
-    const ClassInfo* driver = session->engine->classes().find("menuController");
-    return driver && driver->ops.contains("shopPanelItems");
-}
-
-bool PanelStage::granted(const std::string& item, int amount) const {
-    if (canGrant()) return coins() == 60 + amount;
-    const std::string warning = "no coin grant for " + item + ":";
-    for (auto& e : events("log"))
-        if (e["line"].get<std::string>().find(warning) != std::string::npos) return true;
-    return false;
+bool PanelStage::granted(const std::string&, int amount) const {
+    return coins() == 60 + amount && store.getString("velun-pendingPrize").empty();
 }
 
 std::vector<std::string> PanelStage::warnings() const {
     std::vector<std::string> out;
-    for (auto& e : events("log")) {
-        const std::string line = e["line"].get<std::string>();
-        if (e["level"] != "info" && line.find("no coin grant for") == std::string::npos) out.push_back(line);
-    }
+    for (auto& e : events("log"))
+        if (e["level"] != "info") out.push_back(e["line"].get<std::string>());
     return out;
 }
 

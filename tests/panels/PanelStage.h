@@ -32,12 +32,11 @@ struct PanelStage {
     // The "cue" lines named `name` from line `from` on.
     std::vector<Json> cues(const std::string& name, std::size_t from = 0) const;
     int coins() const { return store.getInt("velun-coins"); }
-    // Whether the menu's driver can pay grants yet; without it a grant leaves a warning naming the item.
-    bool canGrant() const;
-    // The grant of `item` was made: the coins grew by `amount`, or the warning names the item.
+    // The prize was paid into the wallet: the coins grew by `amount` (the panels need no menu for it)
+    // and nothing is pending any more.
     bool granted(const std::string& item, int amount) const;
 
-    // Warnings and errors in the log other than a missing grant: unbound handlers, bad data.
+    // Warnings and errors in the log: unbound handlers, bad data, a prize no table row pays.
     std::vector<std::string> warnings() const;
 
     MemoryProfileStore store;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -42,13 +43,40 @@ TEST(Layers, TheStageIncludesNoGameFolder) {
 TEST(Layers, GameFoldersIncludeOnlyTheFoldersBelowThem) {
     const std::map<std::string, std::set<std::string>> below{
         {"menu", {"freecoins"}}, {"match", {"players", "freecoins"}}, {"players", {}}, {"freecoins", {}}};
-    // The coin grants still go through the menu's controller, until the coins have one writer below both.
-    const std::set<std::pair<std::string, std::string>> leftUp{{"freecoins", "menu"}};
     for (const auto& [folder, lower] : below)
         for (const auto& i : includesOf(folder)) {
             if (i.target == "platform" || i.target == "stage" || i.target == folder || lower.contains(i.target)) continue;
-            EXPECT_TRUE(leftUp.contains({folder, i.target})) << folder << "/" << i.file << " includes " << i.target;
+            ADD_FAILURE() << folder << "/" << i.file << " includes " << i.target;
         }
+}
+
+// Every source file of the product (not its tests or benchmarks), with its text.
+std::vector<std::pair<std::string, std::string>> productSources() {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const char* folder : {"app", "match", "players", "menu", "freecoins", "stage", "platform", "bankcheck"})
+        for (const auto& entry : fs::recursive_directory_iterator(fs::path(VELUN_SOURCE_DIR) / folder)) {
+            const std::string ext = entry.path().extension().string();
+            if (ext != ".cpp" && ext != ".h") continue;
+            std::ifstream in(entry.path());
+            out.emplace_back(fs::relative(entry.path(), VELUN_SOURCE_DIR).string(),
+                             std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+    return out;
+}
+
+// The balance has one writer, so saturation and the coin widgets' signal cannot be skipped; and a
+// room's rules are asked of the room table, never worked out from its name.
+TEST(Layers, OneFileNamesTheCoinsKeyOneWritesItAndOneComparesRoomNames) {
+    const std::regex roomCompare(R"((==|!=)\s*"room|"room\w*"\s*(==|!=))");
+    std::vector<std::string> naming, writing, comparing;
+    for (const auto& [file, text] : productSources()) {
+        if (text.find("\"velun-coins\"") != std::string::npos) naming.push_back(file);
+        if (text.find("(key::coins,") != std::string::npos) writing.push_back(file);
+        if (std::regex_search(text, roomCompare)) comparing.push_back(file);
+    }
+    EXPECT_EQ(naming, std::vector<std::string>{"stage/ProfileKeys.h"});
+    EXPECT_EQ(writing, std::vector<std::string>{"stage/Wallet.cpp"});
+    EXPECT_EQ(comparing, std::vector<std::string>{}) << "rooms are found by name in stage/RoomTable.cpp alone";
 }
 
 }  // namespace
