@@ -28,8 +28,7 @@ void registerFreeCoinClasses(ClassRegistry& r) {
         .op("fcButtonsUp", &fcButtons::fcButtonsUp)
         .op("fcButtonsFunction", &fcButtons::fcButtonsFunction);
     r.add<fcNotoficationer>("fcNotoficationer")
-        .instance(&fcNotoficationer::instance)
-        .op("notificationManager", &fcNotoficationer::notificationManager);
+        .instance(&fcNotoficationer::instance);
     r.add<cafemyket>("cafemyket").instance(&cafemyket::instance);
     r.add<fcStoreOnly>("fcStoreOnly").field("withoutStore", &fcStoreOnly::withoutStore);
     r.add<fcDaily>("fcDaily")
@@ -41,8 +40,7 @@ void registerFreeCoinClasses(ClassRegistry& r) {
         .field("carts", &fcDaily::carts)
         .op("fcDailyOn", &fcDaily::fcDailyOn)
         .op("cartsDown", &fcDaily::cartsDown)
-        .op("cartsUp", &fcDaily::cartsUp)
-        .op("cartsOpening", &fcDaily::cartsOpening);
+        .op("cartsUp", &fcDaily::cartsUp);
     r.add<fcRoulette>("fcRoulette")
         .instance(&fcRoulette::instance)
         .field("childBg", &fcRoulette::childBg)
@@ -57,12 +55,7 @@ void registerFreeCoinClasses(ClassRegistry& r) {
         .field("appId", &AD::appId)
         .field("bannerId", &AD::bannerId)
         .field("interstitialId", &AD::interstitialId)
-        .field("rewardedId", &AD::rewardedId)
-        .op("initialize", &AD::initialize)
-        .op("askAds", &AD::askAds)
-        .op("BannerVisible", &AD::BannerVisible)
-        .op("BannerInVissible", &AD::BannerInVissible)
-        .op("showInterstitialOrRewarded", &AD::showInterstitialOrRewarded);
+        .field("rewardedId", &AD::rewardedId);
 }
 
 }  // namespace velun

@@ -88,20 +88,15 @@ void registerMatchClasses(ClassRegistry& r, Automation& automation) {
         .field("uiQuitGameOk", &controller::uiQuitGameOk)
         .field("uiGetCoinsAndGoBackToMenuText", &controller::uiGetCoinsAndGoBackToMenuText)
         .field("uiTimesUp", &controller::uiTimesUp)
-        .op("aiPositionator", &controller::aiPositionator)
         .op("TimesUp", &controller::TimesUp)
         .op("DingDingDing", &controller::DingDingDing)
         .op("BtnQuitGame", &controller::BtnQuitGame)
         .op("BtnQuitGameOk", &controller::BtnQuitGameOk)
-        .op("BtnQuitGameOkBackToNormal", &controller::BtnQuitGameOkBackToNormal)
         .op("BtnGetCoinsAndGoBackToMenuText", &controller::BtnGetCoinsAndGoBackToMenuText);
     r.add<RoomReadyTimer>("RoomReadyTimer")
         .instance(&RoomReadyTimer::instance)
         .field("anim", &RoomReadyTimer::anim)
         .field("tTimer", &RoomReadyTimer::tTimer)
-        .op("TimerStart", &RoomReadyTimer::TimerStart)
-        .op("TimerStop", &RoomReadyTimer::TimerStop)
-        .op("TimerReset", &RoomReadyTimer::TimerReset)
         .op("TimerCounting", &RoomReadyTimer::TimerCounting)
         .op("DestroySelf", &RoomReadyTimer::DestroySelf);
     r.add<animTrzCameraUi>("animTrzCameraUi")
@@ -109,7 +104,6 @@ void registerMatchClasses(ClassRegistry& r, Automation& automation) {
         .field("anim", &animTrzCameraUi::anim)
         .field("tCamera", &animTrzCameraUi::tCamera)
         .field("tUi", &animTrzCameraUi::tUi)
-        .op("GoOn", &animTrzCameraUi::GoOn)
         .op("DeActiveSelf", &animTrzCameraUi::DeActiveSelf);
     r.add<qController>("qController")
         .instance(&qController::instance)
@@ -152,8 +146,7 @@ void registerMatchClasses(ClassRegistry& r, Automation& automation) {
     r.add<qShadow>("qShadow")
         .instance(&qShadow::instance)
         .field("v3Offset", &qShadow::v3Offset)
-        .field("fSpeed", &qShadow::fSpeed)
-        .op("qShadowOfff", &qShadow::qShadowOfff);
+        .field("fSpeed", &qShadow::fSpeed);
     r.add<qGhost>("qGhost").instance(&qGhost::instance);
     r.add<playersParent>("playersParent")
         .instance(&playersParent::instance)

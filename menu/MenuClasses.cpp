@@ -22,22 +22,16 @@ void registerMenuClasses(ClassRegistry& r) {
         .field("animDotsColor", &menuController::animDotsColor)
         .field("dancerLight", &menuController::dancerLight)
         .field("uiCoins", &menuController::uiCoins)
-        .op("BtnCoinsUpdate", &menuController::BtnCoinsUpdate)
-        .op("shopPanelItems", &menuController::shopPanelItems)
         .op("instagram", &menuController::instagram);
     r.add<roomsController>("roomsController")
         .instance(&roomsController::instance)
         .field("roomsCanBeClick", &roomsController::roomsCanBeClick)
         .field("roomsOFC", &roomsController::roomsOFC)
         .field("room10", &roomsController::room10)
-        .op("roomsOn", &roomsController::roomsOn)
         .op("roomsSwitch", &roomsController::roomsSwitch);
     r.add<rooms>("rooms")
         .op("BtnsDown", &rooms::BtnsDown)
-        .op("BtnsUp", &rooms::BtnsUp)
-        .op("BtnRoom5", &rooms::BtnRoom5)
-        .op("BtnRoom10", &rooms::BtnRoom10)
-        .op("BtnRoomProMax", &rooms::BtnRoomProMax);
+        .op("BtnsUp", &rooms::BtnsUp);
     r.add<uiBtnsSetting>("uiBtnsSetting")
         .instance(&uiBtnsSetting::instance)
         .field("uiElementsAnimatorOff", &uiBtnsSetting::uiElementsAnimatorOff)
@@ -56,10 +50,8 @@ void registerMenuClasses(ClassRegistry& r) {
         .field("nextGo", &tController::nextGo)
         .field("nextTxt", &tController::nextTxt)
         .field("skip", &tController::skip)
-        .op("tutorialsOn", &tController::tutorialsOn)
         .op("BtnNext", &tController::BtnNext)
-        .op("BtnSkip", &tController::BtnSkip)
-        .op("tutorialsOff", &tController::tutorialsOff);
+        .op("BtnSkip", &tController::BtnSkip);
     r.add<uiDetailes>("uiDetailes");
     r.add<menuPlayer>("menuPlayer")
         .instance(&menuPlayer::instance)
@@ -80,9 +72,7 @@ void registerMenuClasses(ClassRegistry& r) {
         .op("BtnSkinChangerRightDown", &menuPlayer::BtnSkinChangerRightDown)
         .op("BtnSkinChangerRightUp", &menuPlayer::BtnSkinChangerRightUp)
         .op("BtnSkinBuyerDown", &menuPlayer::BtnSkinBuyerDown)
-        .op("BtnSkinBuyerUp", &menuPlayer::BtnSkinBuyerUp)
-        .op("userStartHappiness", &menuPlayer::userStartHappiness)
-        .op("mpsSkinsFalse", &menuPlayer::mpsSkinsFalse);
+        .op("BtnSkinBuyerUp", &menuPlayer::BtnSkinBuyerUp);
     r.add<animDots>("animDots")
         .field("rb", &animDots::rb)
         .field("force", &animDots::force)
@@ -114,13 +104,11 @@ void registerMenuClasses(ClassRegistry& r) {
         .field("gNicknameHint", &keyboard::gNicknameHint)
         .op("keysDown", &keyboard::keysDown)
         .op("keysUp", &keyboard::keysUp)
-        .op("ADDnickname", &keyboard::ADDnickname)
         .op("BtnSwap", &keyboard::BtnSwap)
         .op("BtnRemove", &keyboard::BtnRemove)
         .op("BtnBackspace", &keyboard::BtnBackspace)
         .op("BtnPaySet", &keyboard::BtnPaySet)
         .op("BtnCancel", &keyboard::BtnCancel)
-        .op("keyboardOff", &keyboard::keyboardOff)
         .op("DeActiveSelf", &keyboard::DeActiveSelf);
 }
 

@@ -58,12 +58,6 @@ void rooms::BtnsUp() {
     if (const RoomRules* room = RoomTable::of(engine().dataDir()).find(object().name)) enterRoom(*room);
 }
 
-void rooms::BtnRoom5() { enterRoom(RoomTable::of(engine().dataDir()).rules("room5")); }
-
-void rooms::BtnRoom10() { enterRoom(RoomTable::of(engine().dataDir()).rules("room10")); }
-
-void rooms::BtnRoomProMax() { enterRoom(RoomTable::of(engine().dataDir()).rules("roomProMax")); }
-
 void rooms::enterRoom(const RoomRules& room) {
     // The lock comes first, so a locked room says so even without a network. A free room has none.
     if (room.entry > 0)

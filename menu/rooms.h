@@ -12,9 +12,6 @@ class rooms : public Component {
 public:
     void BtnsDown();
     void BtnsUp();
-    void BtnRoom5();
-    void BtnRoom10();
-    void BtnRoomProMax();
 
 private:
     // Charges the room's fee, records the room and closes the cover toward the match.

@@ -38,8 +38,7 @@ void registerPlayerClasses(ClassRegistry& r) {
         .field("scorePlate", &playersDetailes::scorePlate)
         .field("fPlateCharWidth", &playersDetailes::fPlateCharWidth)
         .field("fPlatePadding", &playersDetailes::fPlatePadding)
-        .field("coinsOffset", &playersDetailes::coinsOffset)
-        .op("iCorneasEyebrowsOff", &playersDetailes::iCorneasEyebrowsOff);
+        .field("coinsOffset", &playersDetailes::coinsOffset);
     r.add<txt3DpointsCoins>("txt3DpointsCoins")
         .field("anim", &txt3DpointsCoins::anim)
         .field("txt3D", &txt3DpointsCoins::txt3D)
@@ -68,7 +67,6 @@ void registerPlayerClasses(ClassRegistry& r) {
         .field("queBomb", &aiPlayers::queBomb)
         .field("queBombBody", &aiPlayers::queBombBody)
         .field("namePoolsFile", &aiPlayers::namePoolsFile)
-        .op("SendAnswerToController", &aiPlayers::SendAnswerToController)
         .op("walking", &aiPlayers::walking);
     r.add<playersAnimTrz>("playersAnimTrz")
         .field("gParent", &playersAnimTrz::gParent)
@@ -82,9 +80,7 @@ void registerPlayerClasses(ClassRegistry& r) {
         .field("textMeshes", &aiPlayersDisconnector::textMeshes)
         .field("colorFadeOut", &aiPlayersDisconnector::colorFadeOut)
         .field("speed", &aiPlayersDisconnector::speed)
-        .field("bubble", &aiPlayersDisconnector::bubble)
-        .op("iSayHello", &aiPlayersDisconnector::iSayHello)
-        .op("leavingTheRoomStart", &aiPlayersDisconnector::leavingTheRoomStart);
+        .field("bubble", &aiPlayersDisconnector::bubble);
     r.add<aiPlayersQghost>("aiPlayersQghost").field("gQueGhost", &aiPlayersQghost::gQueGhost);
     r.add<qBomb>("qBomb").op("DeActiveSelf", &qBomb::DeActiveSelf);
     r.add<playersCorneas>("playersCorneas")

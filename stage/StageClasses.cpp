@@ -17,13 +17,10 @@ void registerStageClasses(ClassRegistry& r) {
         .field("players", &MusicManager::players)
         .field("acl", &MusicManager::acl)
         .field("fVolumeTarget", &MusicManager::fVolumeTarget)
-        .field("fSpeed", &MusicManager::fSpeed)
-        .op("uiBtnMenuMusicOff", &MusicManager::uiBtnMenuMusicOff);
+        .field("fSpeed", &MusicManager::fSpeed);
     r.add<animClouds>("animClouds")
         .instance(&animClouds::instance)
-        .field("urlGoogle", &animClouds::urlGoogle)
-        .op("animCloudsOn", static_cast<void (animClouds::*)()>(&animClouds::animCloudsOn))
-        .op("animCloudsOff", &animClouds::animCloudsOff);
+        .field("urlGoogle", &animClouds::urlGoogle);
     r.add<notification>("notification")
         .instance(&notification::instance)
         .field("notif", &notification::notif)
