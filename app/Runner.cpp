@@ -109,6 +109,13 @@ bool Runner::loadSettings() {
 bool Runner::setUp() {
     dataDir_ = o_.dataDir.empty() ? defaultDataDirectory() : o_.dataDir;
     if (!loadSettings()) return false;
+    // The game's own tables: a broken one stops the start, as a broken scene does, rather than a menu
+    // whose rooms cannot be entered and whose prizes never pay.
+    for (const std::string* error : {&RoomTable::of(dataDir_).loadError(), &CoinGrants::of(dataDir_).loadError()})
+        if (!error->empty()) {
+            complain("velun: ", *error);
+            return false;
+        }
     if (o_.maxTime <= 0 && o_.headless) o_.maxTime = 3600;
     if (!openTrace()) return false;
     return o_.headless ? startHeadless() : startWindow();

@@ -62,7 +62,8 @@ const CoinGrants& CoinGrants::of(const std::string& dataDir) {
         try {
             *slot = load(dataDir + "/" + kFile);
         } catch (const DataError& e) {
-            log::error(std::string("coin grants: ") + e.what());
+            slot->loadError_ = std::string("coin grants: ") + e.what();
+            log::error(slot->loadError_);
         }
     }
     return *slot;

@@ -16,6 +16,8 @@ public:
     static CoinGrants load(const std::string& file);
     // The table of a data folder, read once; a faulty file is logged and pays nothing.
     static const CoinGrants& of(const std::string& dataDir);
+    // Why the data folder's table could not be read (empty when it was): the game does not start on it.
+    const std::string& loadError() const { return loadError_; }
 
     // The prize of `source` worth `coins`, or null when the source pays no such prize.
     const CoinGrant* find(CoinSource source, int coins) const;
@@ -30,6 +32,7 @@ public:
     const std::vector<CoinGrant>& rows() const { return rows_; }
 
 private:
+    std::string loadError_;
     std::vector<CoinGrant> rows_;
 };
 

@@ -51,7 +51,8 @@ const RoomTable& RoomTable::of(const std::string& dataDir) {
         try {
             *slot = load(dataDir + "/" + kFile);
         } catch (const DataError& e) {
-            log::error(std::string("rooms: ") + e.what());
+            slot->loadError_ = std::string("rooms: ") + e.what();
+            log::error(slot->loadError_);
         }
     }
     return *slot;

@@ -20,6 +20,8 @@ public:
     // The table of a data folder, read once. A faulty file is logged with its fault and gives an
     // empty table (no room can be entered).
     static const RoomTable& of(const std::string& dataDir);
+    // Why the data folder's table could not be read (empty when it was): the game does not start on it.
+    const std::string& loadError() const { return loadError_; }
 
     // The row named `name`, or null.
     const RoomRules* find(std::string_view name) const;
@@ -31,6 +33,7 @@ public:
     const std::vector<RoomRules>& rows() const { return rows_; }
 
 private:
+    std::string loadError_;
     std::vector<RoomRules> rows_;
 };
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -109,6 +110,18 @@ INSTANTIATE_TEST_SUITE_P(
                       return game("--config " + (d / "c.json").string());
                   },
                   {"c.json: parse error at line 3, column"}},
+        // A table of the game's own data with a misspelt field: the start stops, naming file, row and field.
+        InputCase{"RoomRowWithAMisspeltField",
+                  [](const fs::path& d) {
+                      fs::copy(VELUN_SOURCE_DIR "/tests/fixtures/data", d / "data", fs::copy_options::recursive);
+                      std::ifstream in(d / "data/content/rooms.json");
+                      std::string rooms((std::istreambuf_iterator<char>(in)), {});
+                      rooms.replace(rooms.find("\"seats\""), 7, "\"seat\"");
+                      write(d / "data/content/rooms.json", rooms);
+                      return std::string(VELUN_BINARY) + " --headless --max-time 1 --scene demo --data " +
+                             (d / "data").string();
+                  },
+                  {"rooms.json", "/rooms/0", "seat"}},
         InputCase{"ConfigIsADirectory", [](const fs::path& d) { return game("--config " + d.string()); },
                   {"--config", "cannot be read"}},
         InputCase{"ScriptIsADirectory", [](const fs::path& d) { return game("--script " + d.string()); },
