@@ -271,6 +271,7 @@ bool Runner::setUp() {
         lifecycle_ = std::make_unique<WindowLifecycle>(*window_);
 #ifdef __EMSCRIPTEN__
         page_ = std::make_unique<WebPage>();
+        window_->screenKeepsPicture(WebPage::canvasKeepsPicture());
 #endif
     }
 
