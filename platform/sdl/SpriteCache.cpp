@@ -77,6 +77,11 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, std::string directory, std::str
     : renderer_(renderer), atlas_(renderer), directory_(std::move(directory)), cacheDirectory_(std::move(cacheDirectory)) {}
 
 std::string SpriteCache::defaultCacheDirectory() {
+#ifdef __EMSCRIPTEN__
+    // A page's files live in its memory and go with it: rasters kept there would only cost the
+    // writing and hold their pixels twice.
+    return "";
+#endif
     if (const char* c = std::getenv("VELUN_CACHE"); c && *c) return std::string(c) + "/sprites";
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::string(xdg) + "/velun/sprites";
     if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.cache/velun/sprites";

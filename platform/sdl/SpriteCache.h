@@ -55,7 +55,8 @@ public:
     // Whether no two neighbouring pixels differ by more than a few steps in any channel, colour
     // weighted by alpha: a picture without edges (a soft glow).
     static bool smooth(const std::vector<Uint32>& pixels, int w, int h);
-    // Where rasters are kept between runs: beside the fonts, in $VELUN_CACHE/sprites or the user's cache.
+    // Where rasters are kept between runs: beside the fonts, in $VELUN_CACHE/sprites or the user's cache;
+    // none in a browser.
     static std::string defaultCacheDirectory();
 
 private:
