@@ -237,8 +237,13 @@ bool SpriteCache::rasterise(const std::string& stem, Sprite& sprite, int width, 
         SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
         SDL_Surface* raw = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
         if (rw) SDL_RWclose(rw);
-        SDL_Surface* surface = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-        if (raw) SDL_FreeSurface(raw);
+        // The rasteriser's RGBA bytes have alpha where ARGB has it: red and blue trade places as the
+        // shown part is copied out, with no converted copy of the whole.
+        const bool rgba = raw && raw->format->format == SDL_PIXELFORMAT_ABGR8888;
+        SDL_Surface* surface = raw && (rgba || raw->format->format == SDL_PIXELFORMAT_ARGB8888)
+                                   ? raw
+                                   : raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        if (raw && surface != raw) SDL_FreeSurface(raw);
         if (!surface) {
             sprite.missing = true;
             log::warn("sprites: cannot draw " + stem + ": " + SDL_GetError());
@@ -264,7 +269,11 @@ bool SpriteCache::rasterise(const std::string& stem, Sprite& sprite, int width, 
             r.height = std::min(surface->h - 1, y1 + 1) - r.y0 + 1;
             r.pixels.resize(static_cast<size_t>(r.width) * r.height);
             for (int y = 0; y < r.height; ++y)
-                for (int x = 0; x < r.width; ++x) r.pixels[static_cast<size_t>(y) * r.width + x] = pixel(r.x0 + x, r.y0 + y);
+                for (int x = 0; x < r.width; ++x) {
+                    const Uint32 p = pixel(r.x0 + x, r.y0 + y);
+                    r.pixels[static_cast<size_t>(y) * r.width + x] =
+                        rgba ? (p & 0xFF00FF00u) | (p & 0xFFu) << 16 | (p >> 16 & 0xFFu) : p;
+                }
         }
         SDL_FreeSurface(surface);
         if (keep && r.width > 0) store(path, r);
