@@ -168,12 +168,29 @@ std::string SpriteCache::stretched(const std::string& svg, int width, int height
     return svg.substr(0, open) + tag + svg.substr(close);
 }
 
+// The size held for these drawn pixels: the step's own, or else the smallest held one that holds at
+// least the pixels drawn on each axis and at most twice their number, as a step of its own would. A
+// sprite shrunk a little (the whole view, when a banner takes the bottom of the screen) is drawn from
+// the raster it has rather than made again, which for a large one takes longer than a frame.
+template <class Sizes>
+auto SpriteCache::heldFor(Sizes& sizes, float pixelWidth, float pixelHeight) {
+    const float w = std::max(pixelWidth, 1.0f), h = std::max(pixelHeight, 1.0f);
+    auto best = sizes.find({sizeStep(w), sizeStep(h)});
+    if (best != sizes.end()) return best;
+    for (auto it = sizes.begin(); it != sizes.end(); ++it) {
+        const auto [sw, sh] = it->first;
+        if (sw < w || sh < h || static_cast<double>(sw) * sh > 2.0 * w * h) continue;
+        if (best == sizes.end() || static_cast<long>(sw) * sh < static_cast<long>(best->first.first) * best->first.second)
+            best = it;
+    }
+    return best;
+}
+
 bool SpriteCache::has(const std::string& stem, float pixelWidth, float pixelHeight) const {
     auto it = sprites_.find(stem);
     if (it == sprites_.end()) return false;
     if (it->second.missing) return true;
-    const std::pair<int, int> size{sizeStep(std::max(pixelWidth, 1.0f)), sizeStep(std::max(pixelHeight, 1.0f))};
-    return it->second.sizes.contains(size);
+    return heldFor(it->second.sizes, pixelWidth, pixelHeight) != it->second.sizes.end();
 }
 
 SpriteCache::Image SpriteCache::get(const std::string& stem, float pixelWidth, float pixelHeight) {
@@ -181,7 +198,7 @@ SpriteCache::Image SpriteCache::get(const std::string& stem, float pixelWidth, f
     if (sprite.missing) return placeholder();
     if (sprite.svg.empty() && !read(stem, sprite)) return placeholder();
     const std::pair<int, int> size{sizeStep(std::max(pixelWidth, 1.0f)), sizeStep(std::max(pixelHeight, 1.0f))};
-    auto it = sprite.sizes.find(size);
+    auto it = heldFor(sprite.sizes, pixelWidth, pixelHeight);
     if (it == sprite.sizes.end()) {
         Texture made;
         if (!rasterise(stem, sprite, size.first, size.second, made)) return placeholder();
