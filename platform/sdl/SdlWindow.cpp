@@ -71,6 +71,12 @@ SdlWindow::SdlWindow(SDL_Window* window, SDL_Renderer* renderer, const SdlWindow
     SDL_StartTextInput();
 }
 
+void SdlWindow::screenKeepsPicture(bool on) {
+    if (!keepFrames_) return;
+    drawer_->screenKeepsPicture(on);
+    if (on) log::info("window: the screen keeps its picture; the changes are drawn on it straight");
+}
+
 SdlWindow::~SdlWindow() {
     offscreen_.reset();
     drawer_.reset();

@@ -47,9 +47,7 @@ public:
 
     // The screen keeps what is drawn on it from one present to the next (a page's canvas that
     // preserves its drawing buffer): the changes are drawn on it straight.
-    void screenKeepsPicture(bool on) {
-        if (keepFrames_) drawer_->screenKeepsPicture(on);
-    }
+    void screenKeepsPicture(bool on);
     void keepAwake(bool on);
     bool hasVsync() const { return vsync_; }
     bool accelerated() const { return accelerated_; }
