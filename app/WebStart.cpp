@@ -31,6 +31,8 @@ bool Runner::startWindow() {
     wo.fontsDirectory = fontsDirectory(settings_);
     if (!openWindow(wo)) return false;
     page();
+    // With a drawing buffer the browser keeps, changes are drawn straight on the canvas.
+    window_->screenKeepsPicture(WebPage::canvasKeepsPicture());
     pollPage_ = [](std::vector<AppEvent>& app, std::vector<KeyEvent>& keys) { page().pollEvents(app, keys); };
     if (!openProfile()) return false;
     Devices devices;

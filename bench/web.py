@@ -5,7 +5,10 @@ desktop build's cold start measured in the same run, the time of a match frame (
 60 Hz frame, and the same with the CPU slowed four times as on a phone (first frame under 2 s, a match
 frame's p95 under 8 ms, the longest stalls in the menu's first second).
 
-  bench/web.py [--runs 5]   (after cmake --build build/web and build/release; needs xvfb-run)
+  bench/web.py [--runs 5] [--before PAGE_DIR]   (after cmake --build build/web and build/release; needs xvfb-run)
+
+With --before (a copy of build/web/page from before a change), both pages are measured in the same run,
+round by round in turn, and every browser figure is given for each as min / median / max.
 """
 import argparse
 import gzip
@@ -143,59 +146,93 @@ def match_frames(url, cpu=None):
         phone.close()
 
 
+def spread(values, digits=0):
+    """min / median / max of a figure's rounds, in ms."""
+    return " / ".join(f"{v:.{digits}f}" for v in (min(values), statistics.median(values), max(values))) + " ms"
+
+
+def verdict(value, goal):
+    return "within target" if value < goal else "OVER target"
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--match-runs", type=int, default=1, help="rounds of the match frame figures")
     parser.add_argument("--page", default=os.path.join(root, "build", "web", "page"))
+    parser.add_argument("--before", help="the page before a change, measured beside --page in the same run")
     parser.add_argument("--release", default=os.path.join(root, "build", "release"))
     args = parser.parse_args()
     services_program = os.path.join(args.release, "app", "services", "velun-services")
     game = os.path.join(args.release, "app", "velun")
+    pages = [("before", args.before), ("after", args.page)] if args.before else [("", args.page)]
 
-    raw, packed, rows = download(args.page)
-    print("the page's files (gzip -9 here, for comparison):")
-    for name, size, gz in sorted(rows, key=lambda r: -r[2])[:6]:
-        print(f"  {name:28s} {size / 1e6:6.2f} MB -> {gz / 1e6:6.2f} MB")
+    for label, page in pages:
+        raw, packed, rows = download(page)
+        print(f"the page's files{' ' + label if label else ''} (gzip -9 here, for comparison):")
+        for name, size, gz in sorted(rows, key=lambda r: -r[2])[:6]:
+            print(f"  {name:28s} {size / 1e6:6.2f} MB -> {gz / 1e6:6.2f} MB")
 
-    services = Services(services_program, args.page)
+    servers = {label: Services(services_program, page) for label, page in pages}
+    figures = {label: {"web": [], "slow": [], "cpu": [], "stall1": [], "stall2": [], "frames": [], "phone": []}
+               for label, _ in pages}
     try:
-        entries = received(services.url)
-        print("received by the browser from the project's server (transfer size, body as sent, body decoded):")
-        for name, transfer, encoded, decoded in sorted(entries, key=lambda e: -e[1])[:6]:
-            print(f"  {name.rsplit('/', 1)[-1]:28s} {transfer / 1e6:6.2f} MB  {encoded / 1e6:6.2f}  {decoded / 1e6:6.2f}")
-        wire = sum(e[1] for e in entries)
-        print(f"  whole page over the wire: {wire / 1e6:.2f} MB (target: under 2 MB): "
-              + ("within target" if wire < 2e6 else "OVER target"))
-        web = web_first_frames(services.url, args.runs)
-        slow = web_first_frames(services.url, args.runs, link=SLOW_LINK)
-        phone_cpu = web_first_frames(services.url, args.runs, cpu=4)
-        stalls = menu_stalls(services.url, 4)
-        frames = match_frames(services.url)
-        phone_frames = match_frames(services.url, cpu=4)
+        for label, _ in pages:
+            entries = received(servers[label].url)
+            print(f"received by the browser from the project's server{' ' + label if label else ''} "
+                  "(transfer size, body as sent, body decoded):")
+            for name, transfer, encoded, decoded in sorted(entries, key=lambda e: -e[1])[:6]:
+                print(f"  {name.rsplit('/', 1)[-1]:28s} {transfer / 1e6:6.2f} MB  {encoded / 1e6:6.2f}  {decoded / 1e6:6.2f}")
+            wire = sum(e[1] for e in entries)
+            print(f"  whole page over the wire: {wire / 1e6:.2f} MB (target: under 2 MB): " + verdict(wire, 2e6))
+        # Round by round, each page in turn, so that a busier moment of the machine falls on both.
+        for _ in range(args.runs):
+            for label, _ in pages:
+                url, f = servers[label].url, figures[label]
+                f["web"] += web_first_frames(url, 1)
+                f["slow"] += web_first_frames(url, 1, link=SLOW_LINK)
+                f["cpu"] += web_first_frames(url, 1, cpu=4)
+                gaps = menu_stalls(url, 4)
+                f["stall1"].append(gaps[0])
+                f["stall2"].append(gaps[1] if len(gaps) > 1 else 0)
+        for _ in range(args.match_runs):
+            for label, _ in pages:
+                url, f = servers[label].url, figures[label]
+                f["frames"].append(match_frames(url))
+                f["phone"].append(match_frames(url, cpu=4))
     finally:
-        services.close()
+        for server in servers.values():
+            server.close()
     desktop = desktop_cold_start(game, args.runs)
     xvfb = xvfb_alone(args.runs)
-    w, d, x = statistics.median(web), statistics.median(desktop), statistics.median(xvfb)
-    print(f"navigation to the first frame, headless chromium, 412x915 at 2.6 (median of {args.runs}): "
-          f"{w:.0f} ms (target: under 3000 ms): " + ("within target" if w < 3000 else "OVER target"))
+    d, x = statistics.median(desktop), statistics.median(xvfb)
     print(f"desktop cold start to the first frame under Xvfb (median of {args.runs}): {d - x:.0f} ms "
           f"({d:.0f} ms with xvfb-run's own {x:.0f} ms)")
-    s, c = statistics.median(slow), statistics.median(phone_cpu)
-    print(f"first frame on a 10 Mbit/s, 40 ms link (median of {args.runs}): {s:.0f} ms (target: under 3000 ms): "
-          + ("within target" if s < 3000 else "OVER target"))
-    print(f"first frame with the CPU slowed 4 times (median of {args.runs}): {c:.0f} ms (target: under 2000 ms): "
-          + ("within target" if c < 2000 else "OVER target"))
-    print("longest gaps between frames in the menu's first second, CPU slowed 4 times: "
-          + ", ".join(f"{g:.0f} ms" for g in stalls))
-    for label, times, goal in (("", frames, None), (", CPU slowed 4 times", phone_frames, 8)):
-        times.sort()
-        mean = statistics.mean(times)
-        p95 = times[int(len(times) * 0.95)]
-        verdict = "" if goal is None else f" (target: p95 under {goal} ms): " + (
-            "within target" if p95 < goal else "OVER target")
-        print(f"match frame in the browser{label} (update and draw, {len(times)} frames): mean {mean:.2f} ms, "
-              f"p95 {p95:.2f} ms, {100 * mean / FRAME_BUDGET_MS:.0f}% of a 60 Hz frame" + verdict)
+    print(f"browser figures, min / median / max of {args.runs} rounds (match frames: {args.match_runs}):")
+    for label, _ in pages:
+        f = figures[label]
+        head = f"[{label}] " if label else ""
+        w, s_, c = (statistics.median(f[k]) for k in ("web", "slow", "cpu"))
+        print(f"{head}navigation to the first frame, headless chromium, 412x915 at 2.6: {spread(f['web'])} "
+              f"(target: under 3000 ms): " + verdict(w, 3000))
+        print(f"{head}first frame on a 10 Mbit/s, 40 ms link: {spread(f['slow'])} (target: under 3000 ms): "
+              + verdict(s_, 3000))
+        print(f"{head}first frame with the CPU slowed 4 times: {spread(f['cpu'])} (target: under 2000 ms): "
+              + verdict(c, 2000))
+        print(f"{head}longest gaps between frames in the menu's first second, CPU slowed 4 times: "
+              f"longest {spread(f['stall1'])}, second {spread(f['stall2'])}")
+        for name, rounds, goal in (("", f["frames"], None), (", CPU slowed 4 times", f["phone"], 8)):
+            means, p95s, counts = [], [], []
+            for times in rounds:
+                times.sort()
+                means.append(statistics.mean(times))
+                p95s.append(times[int(len(times) * 0.95)])
+                counts.append(len(times))
+            mean = statistics.median(means)
+            goal_text = "" if goal is None else f" (target: p95 under {goal} ms): " + verdict(statistics.median(p95s), goal)
+            print(f"{head}match frame in the browser{name} (update and draw, {min(counts)}+ frames a round): "
+                  f"mean {spread(means, 2)}, p95 {spread(p95s, 2)}, {100 * mean / FRAME_BUDGET_MS:.0f}% of a 60 Hz frame"
+                  + goal_text)
 
 
 if __name__ == "__main__":

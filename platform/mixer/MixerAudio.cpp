@@ -214,13 +214,30 @@ void MixerAudio::begin(Voice voice, const std::string& clip, float volume, bool 
     });
 }
 
-void MixerAudio::pump() {
+void MixerAudio::pump(double budgetMs) {
     std::lock_guard lock(mutex_);
-    if (deferred_.empty()) return;
-    const std::string clip = deferred_.front();
-    deferred_.erase(deferred_.begin());
-    const SoundRecipe* recipe = bank_.recipe(clip);
-    finish(clip, recipe ? make(*recipe) : nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const auto spent = [&] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(); };
+    while (making_ || !deferred_.empty()) {
+        if (!making_) {
+            const std::string clip = deferred_.front();
+            deferred_.erase(deferred_.begin());
+            const SoundRecipe* recipe = bank_.recipe(clip);
+            if (!recipe) {
+                finish(clip, nullptr);
+                continue;
+            }
+            making_.emplace(*recipe);
+            makingClip_ = clip;
+        }
+        bool done = false;
+        do done = making_->next();
+        while (!done && spent() < budgetMs);
+        if (!done) return;
+        finish(makingClip_, std::make_shared<const Pcm>(making_->finish()));
+        making_.reset();
+        if (spent() >= budgetMs) return;
+    }
 }
 
 void MixerAudio::finish(const std::string& clip, SoundMixer::Clip made) {

@@ -13,6 +13,7 @@
 #include "platform/Audio.h"
 #include "platform/sound/SoundBank.h"
 #include "platform/sound/SoundMixer.h"
+#include "platform/sound/SoundSynth.h"
 
 namespace velun {
 
@@ -22,8 +23,8 @@ namespace velun {
 // short ones at once, longer ones on a worker thread so that no frame waits for them; their voice
 // starts when the clip is ready and counts as playing meanwhile. Without a usable sound device it
 // logs once and stays silent: voices open, nothing plays. Where there are no threads (a browser's
-// page), the device opens at once and longer clips wait for pump(), which makes one of them between
-// two frames.
+// page), the device opens at once and longer clips wait for pump(), which makes them between two
+// frames a few voices at a time, so that no frame waits for a whole song.
 class MixerAudio final : public Audio {
 public:
     // The device's buffer: a tap's sound waits for the buffers ahead of it, but a sound server fed too
@@ -52,8 +53,9 @@ public:
     void setVolume(Voice voice, float volume) override;
     bool isPlaying(Voice voice) const override;
 
-    // Without worker threads: makes the oldest clip still waiting to be made, if any.
-    void pump();
+    // Without worker threads: goes on making the clips still waiting to be made, oldest first, for
+    // about this long (at least one voice).
+    void pump(double budgetMs = 3);
 
     // How long started clips waited for the device to ask for the buffer that holds their first sample.
     struct Onsets {
@@ -96,6 +98,8 @@ private:
     std::map<Voice, Waiting> waiting_;  // voices whose clip is still being made
     bool workerThreads_;
     std::vector<std::string> deferred_;  // clips waiting for pump(), oldest first
+    std::optional<SoundSynth::Steps> making_;  // the first of them, part made
+    std::string makingClip_;
     std::vector<std::thread> workers_;   // joined when the mixer goes
     bool opening_ = false;
     std::string problem_;

@@ -469,6 +469,15 @@ bool SdlRenderer::drawChanges(const DrawFrame& frame) {
     std::vector<SDL_Rect> regions = changedRegions();
     if (regions.empty()) return false;
     const int width = static_cast<int>(screenWidth_), height = static_cast<int>(screenHeight_);
+    if (screenKeeps_) {
+        // The screen holds the last frame: the changed places are drawn on it, and it is the kept picture.
+        firstFrame_ = false;
+        if (regions.size() == 1 && regions[0].w >= width && regions[0].h >= height)
+            drawWholeFrame();
+        else
+            drawRegions(regions);
+        return true;
+    }
     if (firstFrame_) {
         // Straight on the screen, as a bare program draws: the kept picture starts with the next frame.
         firstFrame_ = false;
@@ -499,16 +508,27 @@ bool SdlRenderer::drawChanges(const DrawFrame& frame) {
     return true;
 }
 
+void SdlRenderer::screenKeepsPicture(bool on) {
+    if (on == screenKeeps_) return;
+    screenKeeps_ = on;
+    keptValid_ = false;
+    if (kept_) SDL_DestroyTexture(kept_);
+    kept_ = nullptr;
+}
+
 bool SdlRenderer::readKeptPicture(SDL_Surface* into) {
-    if (!keptValid_ || !kept_ || into->w != keptWidth_ || into->h != keptHeight_) return false;
+    if (!keptValid_ || into->w != keptWidth_ || into->h != keptHeight_) return false;
+    if (screenKeeps_)
+        return SDL_RenderReadPixels(renderer_, nullptr, into->format->format, into->pixels, into->pitch) == 0;
+    if (!kept_) return false;
     SDL_SetRenderTarget(renderer_, kept_);
     const bool ok = SDL_RenderReadPixels(renderer_, nullptr, into->format->format, into->pixels, into->pitch) == 0;
     SDL_SetRenderTarget(renderer_, nullptr);
     return ok;
 }
 
-void SdlRenderer::copyKeptFrame() {
-    if (kept_) SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
+bool SdlRenderer::copyKeptFrame() {
+    return kept_ && SDL_RenderCopy(renderer_, kept_, nullptr, nullptr) == 0;
 }
 
 void SdlRenderer::drawPieces(const SDL_Rect* clip) {

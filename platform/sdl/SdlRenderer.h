@@ -33,6 +33,10 @@ public:
     // render targets (canKeepFrames).
     bool drawChanges(const DrawFrame& frame);
     bool canKeepFrames() const;
+    // Whether the screen itself keeps its picture from one present to the next (a page's canvas
+    // made to preserve its drawing buffer): the changes are then drawn on it straight, with no kept
+    // picture to copy out whole every frame. Off by default: a swapped buffer comes back undefined.
+    void screenKeepsPicture(bool on);
     // Whether a changed place is drawn, where an opaque piece hides part of it, from that piece on
     // there. Off by default on the software renderer, which copies a quad cut by a clip with rounding
     // of its own.
@@ -43,8 +47,9 @@ public:
     void clipOnCpu(bool on) { clipOnCpu_ = on; }
     // The kept picture is lost (the window was resized or uncovered, the driver dropped its textures).
     void forgetKeptFrame() { keptValid_ = false; }
-    // Copies the kept picture out again.
-    void copyKeptFrame();
+    // Copies the kept picture out again; false when there is nothing to copy (none kept, or the
+    // screen holds it itself).
+    bool copyKeptFrame();
     // The kept picture into a surface of its size; false when there is none.
     bool readKeptPicture(SDL_Surface* into);
     // Rasterises sprites and texts that a cover hid this frame, for up to this many milliseconds,
@@ -149,7 +154,7 @@ private:
     int keptWidth_ = 0, keptHeight_ = 0;
     bool keptValid_ = false;
     SDL_Color keptBackground_{};
-    bool firstFrame_ = true, skipHidden_ = true, clipOnCpu_ = true;
+    bool firstFrame_ = true, skipHidden_ = true, clipOnCpu_ = true, screenKeeps_ = false;
     Stats stats_;
 };
 

@@ -71,6 +71,12 @@ SdlWindow::SdlWindow(SDL_Window* window, SDL_Renderer* renderer, const SdlWindow
     SDL_StartTextInput();
 }
 
+void SdlWindow::screenKeepsPicture(bool on) {
+    if (!keepFrames_) return;
+    drawer_->screenKeepsPicture(on);
+    if (on) log::info("window: the screen keeps its picture; the changes are drawn on it straight");
+}
+
 SdlWindow::~SdlWindow() {
     offscreen_.reset();
     drawer_.reset();
@@ -256,11 +262,11 @@ bool SdlWindow::wholeScreenshot(const DrawFrame& frame, const std::string& pngPa
             drawer_->draw(frame);
             read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
             SDL_SetRenderTarget(renderer_, was);
-            // Sent now with something to draw (the picture the screen shows): SDL's GL ES renderer
-            // sends a batch with no vertices as an empty buffer update, which WebGL takes for a copy
-            // of the whole heap ("bufferSubData: buffer overflow").
-            drawer_->copyKeptFrame();
-            SDL_RenderFlush(renderer_);
+            // Sent now only with something to draw (the picture the screen shows): SDL's GL ES
+            // renderer sends a batch with no vertices as an empty buffer update, which WebGL takes
+            // for a copy of the whole heap ("bufferSubData: buffer overflow"). A screen that keeps
+            // its picture needs nothing.
+            if (drawer_->copyKeptFrame()) SDL_RenderFlush(renderer_);
         }
         const bool saved = read && OffscreenWindow::save(shot, pngPath);
         if (shot) SDL_FreeSurface(shot);

@@ -45,6 +45,9 @@ public:
     };
     DrawStats drawStats() const;
 
+    // The screen keeps what is drawn on it from one present to the next (a page's canvas that
+    // preserves its drawing buffer): the changes are drawn on it straight.
+    void screenKeepsPicture(bool on);
     void keepAwake(bool on);
     bool hasVsync() const { return vsync_; }
     bool accelerated() const { return accelerated_; }

@@ -77,6 +77,11 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, std::string directory, std::str
     : renderer_(renderer), atlas_(renderer), directory_(std::move(directory)), cacheDirectory_(std::move(cacheDirectory)) {}
 
 std::string SpriteCache::defaultCacheDirectory() {
+#ifdef __EMSCRIPTEN__
+    // A page's files live in its memory and go with it: rasters kept there would only cost the
+    // writing and hold their pixels twice.
+    return "";
+#endif
     if (const char* c = std::getenv("VELUN_CACHE"); c && *c) return std::string(c) + "/sprites";
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::string(xdg) + "/velun/sprites";
     if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.cache/velun/sprites";
@@ -163,12 +168,29 @@ std::string SpriteCache::stretched(const std::string& svg, int width, int height
     return svg.substr(0, open) + tag + svg.substr(close);
 }
 
+// The size held for these drawn pixels: the step's own, or else the smallest held one that holds at
+// least the pixels drawn on each axis and at most twice their number, as a step of its own would. A
+// sprite shrunk a little (the whole view, when a banner takes the bottom of the screen) is drawn from
+// the raster it has rather than made again, which for a large one takes longer than a frame.
+template <class Sizes>
+auto SpriteCache::heldFor(Sizes& sizes, float pixelWidth, float pixelHeight) {
+    const float w = std::max(pixelWidth, 1.0f), h = std::max(pixelHeight, 1.0f);
+    auto best = sizes.find({sizeStep(w), sizeStep(h)});
+    if (best != sizes.end()) return best;
+    for (auto it = sizes.begin(); it != sizes.end(); ++it) {
+        const auto [sw, sh] = it->first;
+        if (sw < w || sh < h || static_cast<double>(sw) * sh > 2.0 * w * h) continue;
+        if (best == sizes.end() || static_cast<long>(sw) * sh < static_cast<long>(best->first.first) * best->first.second)
+            best = it;
+    }
+    return best;
+}
+
 bool SpriteCache::has(const std::string& stem, float pixelWidth, float pixelHeight) const {
     auto it = sprites_.find(stem);
     if (it == sprites_.end()) return false;
     if (it->second.missing) return true;
-    const std::pair<int, int> size{sizeStep(std::max(pixelWidth, 1.0f)), sizeStep(std::max(pixelHeight, 1.0f))};
-    return it->second.sizes.contains(size);
+    return heldFor(it->second.sizes, pixelWidth, pixelHeight) != it->second.sizes.end();
 }
 
 SpriteCache::Image SpriteCache::get(const std::string& stem, float pixelWidth, float pixelHeight) {
@@ -176,7 +198,7 @@ SpriteCache::Image SpriteCache::get(const std::string& stem, float pixelWidth, f
     if (sprite.missing) return placeholder();
     if (sprite.svg.empty() && !read(stem, sprite)) return placeholder();
     const std::pair<int, int> size{sizeStep(std::max(pixelWidth, 1.0f)), sizeStep(std::max(pixelHeight, 1.0f))};
-    auto it = sprite.sizes.find(size);
+    auto it = heldFor(sprite.sizes, pixelWidth, pixelHeight);
     if (it == sprite.sizes.end()) {
         Texture made;
         if (!rasterise(stem, sprite, size.first, size.second, made)) return placeholder();
@@ -232,8 +254,13 @@ bool SpriteCache::rasterise(const std::string& stem, Sprite& sprite, int width, 
         SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
         SDL_Surface* raw = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
         if (rw) SDL_RWclose(rw);
-        SDL_Surface* surface = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-        if (raw) SDL_FreeSurface(raw);
+        // The rasteriser's RGBA bytes have alpha where ARGB has it: red and blue trade places as the
+        // shown part is copied out, with no converted copy of the whole.
+        const bool rgba = raw && raw->format->format == SDL_PIXELFORMAT_ABGR8888;
+        SDL_Surface* surface = raw && (rgba || raw->format->format == SDL_PIXELFORMAT_ARGB8888)
+                                   ? raw
+                                   : raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        if (raw && surface != raw) SDL_FreeSurface(raw);
         if (!surface) {
             sprite.missing = true;
             log::warn("sprites: cannot draw " + stem + ": " + SDL_GetError());
@@ -259,7 +286,11 @@ bool SpriteCache::rasterise(const std::string& stem, Sprite& sprite, int width, 
             r.height = std::min(surface->h - 1, y1 + 1) - r.y0 + 1;
             r.pixels.resize(static_cast<size_t>(r.width) * r.height);
             for (int y = 0; y < r.height; ++y)
-                for (int x = 0; x < r.width; ++x) r.pixels[static_cast<size_t>(y) * r.width + x] = pixel(r.x0 + x, r.y0 + y);
+                for (int x = 0; x < r.width; ++x) {
+                    const Uint32 p = pixel(r.x0 + x, r.y0 + y);
+                    r.pixels[static_cast<size_t>(y) * r.width + x] =
+                        rgba ? (p & 0xFF00FF00u) | (p & 0xFFu) << 16 | (p >> 16 & 0xFFu) : p;
+                }
         }
         SDL_FreeSurface(surface);
         if (keep && r.width > 0) store(path, r);

@@ -15,8 +15,10 @@ namespace velun {
 // Sprite textures rasterised from directory/<stem>.svg at the size they are drawn, each axis on its
 // own (a stretched sprite is rasterised stretched), rounded up to steps of a factor of about 1.41 so
 // that an easing scale does not re-rasterise every frame: a texture has at most twice the pixels
-// drawn. Each texture keeps only the part of the picture that is not transparent (with a clear
-// pixel around it), so empty margins cost neither memory nor blending.
+// drawn. A size held already that is as large on each axis and has at most twice the pixels serves
+// too, so that a sprite shrunk a little is not made again. Each texture keeps only the part of the
+// picture that is not transparent (with a clear pixel around it), so empty margins cost neither
+// memory nor blending.
 class SpriteCache {
 public:
     // With a cache directory, rasters of larger sprites are kept there between runs, under names
@@ -55,7 +57,8 @@ public:
     // Whether no two neighbouring pixels differ by more than a few steps in any channel, colour
     // weighted by alpha: a picture without edges (a soft glow).
     static bool smooth(const std::vector<Uint32>& pixels, int w, int h);
-    // Where rasters are kept between runs: beside the fonts, in $VELUN_CACHE/sprites or the user's cache.
+    // Where rasters are kept between runs: beside the fonts, in $VELUN_CACHE/sprites or the user's cache;
+    // none in a browser.
     static std::string defaultCacheDirectory();
 
 private:
@@ -70,6 +73,8 @@ private:
         std::string svg;
         std::map<std::pair<int, int>, Texture> sizes;
     };
+    template <class Sizes>
+    static auto heldFor(Sizes& sizes, float pixelWidth, float pixelHeight);
     bool read(const std::string& stem, Sprite& sprite);
     bool rasterise(const std::string& stem, Sprite& sprite, int width, int height, Texture& out);
     // A kept raster's pixels (ARGB, the shown part only) and where they sit in the whole.

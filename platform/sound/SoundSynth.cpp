@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace velun {
 namespace {
@@ -185,11 +186,11 @@ void applyEnvelope(const Envelope& envelope, double duration, std::vector<double
 
 // Buffers reused from voice to voice.
 struct Scratch {
-    std::vector<double> signal;
-    std::vector<double> hertz;
+    std::vector<double>& signal;
+    std::vector<double>& hertz;
 };
 
-void renderVoice(const SoundVoice& voice, std::uint32_t seed, Scratch& scratch, std::vector<float>& left,
+void renderVoice(const SoundVoice& voice, std::uint32_t seed, Scratch scratch, std::vector<float>& left,
                  std::vector<float>& right) {
     const auto first = static_cast<std::size_t>(std::lround(voice.start * rate));
     if (first >= left.size()) return;
@@ -225,18 +226,34 @@ std::int16_t toSample(double x) {
 }  // namespace
 
 Pcm SoundSynth::render(const SoundRecipe& recipe) {
-    const auto frames = static_cast<std::size_t>(std::lround(recipe.duration() * rate));
-    std::vector<float> left(frames), right(frames);
-    Scratch scratch;
-    for (std::size_t i = 0; i < recipe.voices.size(); ++i)
-        renderVoice(recipe.voices[i], voiceSeed(recipe.seed, i), scratch, left, right);
+    Steps steps(recipe);
+    while (!steps.next()) {
+    }
+    return steps.finish();
+}
 
+SoundSynth::Steps::Steps(SoundRecipe recipe) : recipe_(std::move(recipe)) {
+    const auto frames = static_cast<std::size_t>(std::lround(recipe_.duration() * rate));
+    left_.assign(frames, 0);
+    right_.assign(frames, 0);
+}
+
+bool SoundSynth::Steps::next() {
+    if (voice_ < recipe_.voices.size()) {
+        renderVoice(recipe_.voices[voice_], voiceSeed(recipe_.seed, voice_), {signal_, hertz_}, left_, right_);
+        ++voice_;
+    }
+    return voice_ >= recipe_.voices.size();
+}
+
+Pcm SoundSynth::Steps::finish() {
+    const std::size_t frames = left_.size();
     Pcm pcm;
-    pcm.loop = recipe.loop;
+    pcm.loop = recipe_.loop;
     pcm.samples.resize(frames * Pcm::channels);
     for (std::size_t k = 0; k < frames; ++k) {
-        pcm.samples[2 * k] = toSample(left[k] * recipe.gain);
-        pcm.samples[2 * k + 1] = toSample(right[k] * recipe.gain);
+        pcm.samples[2 * k] = toSample(left_[k] * recipe_.gain);
+        pcm.samples[2 * k + 1] = toSample(right_[k] * recipe_.gain);
     }
     return pcm;
 }

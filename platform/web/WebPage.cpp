@@ -81,6 +81,11 @@ EM_JS(void, velun_page_audio_gate, (int hidden), {
     else if (!wanted && context.state === "running") context.suspend().catch(function() {});
 });
 
+EM_JS(int, velun_page_canvas_keeps, (), {
+    const attributes = typeof GLctx !== "undefined" && GLctx ? GLctx.getContextAttributes() : null;
+    return attributes && attributes.preserveDrawingBuffer ? 1 : 0;
+});
+
 EM_JS(void, velun_page_first_frame, (), { if (Module.velunFirstFrame) Module.velunFirstFrame(); });
 
 // The time each frame took (update and draw), the last thousand, for the benchmark.
@@ -123,6 +128,8 @@ WebPage::WebPage() {
     page = this;
     velun_page_install();
 }
+
+bool WebPage::canvasKeepsPicture() { return velun_page_canvas_keeps() != 0; }
 
 void WebPage::run(Frame frame, std::function<void()> ended) {
     frame_ = std::move(frame);

@@ -24,6 +24,9 @@ public:
     WebPage(const WebPage&) = delete;
     WebPage& operator=(const WebPage&) = delete;
 
+    // Whether the canvas keeps its picture between frames (the page makes its WebGL context
+    // preserve the drawing buffer); asked once the context is made.
+    static bool canvasKeepsPicture();
     // Hands the frames to the browser and returns at once; ended runs after the last one.
     void run(Frame frame, std::function<void()> ended);
     // The page's events since the last call; the phone's back gesture comes as a Back key.

@@ -414,6 +414,42 @@ TEST_F(KeptFrameTest, RedrawingWhatChangedGivesTheWholeFramesPicture) {
         }
 }
 
+// A screen that keeps its picture between presents (a page's canvas that preserves its drawing
+// buffer) is drawn on straight: every frame that changes shows the whole frame's picture there and
+// reads back as it; the same frame again draws nothing from the very first; a picture forgotten (a
+// resized canvas is cleared) is drawn whole again.
+TEST_F(KeptFrameTest, OnAScreenThatKeepsItsPictureOnlyTheChangesAreDrawnAndTheWholeFrameShows) {
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut here" : "clipped");
+        Target kept = make(), whole = make();
+        kept.drawer->clipOnCpu(cut);
+        kept.drawer->screenKeepsPicture(true);
+        std::shared_ptr<SDL_Surface> read(
+            SDL_CreateRGBSurfaceWithFormat(0, screen.width, screen.height, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
+        for (int n = 0; n < 10; ++n) {
+            SCOPED_TRACE("frame " + std::to_string(n));
+            const DrawFrame f = scene(n);
+            if (n == 6) {
+                kept.drawer->forgetKeptFrame();
+                SDL_FillRect(kept.surface.get(), nullptr, 0);
+            }
+            const double redrawn = kept.drawer->stats().screensRedrawn;
+            EXPECT_TRUE(kept.drawer->drawChanges(f));
+            // Where the same pieces only move and turn (no dot coming or going, no new background, no
+            // forgotten picture), a part of the screen.
+            if (n == 1 || n == 3 || n >= 7) EXPECT_LT(kept.drawer->stats().screensRedrawn - redrawn, 0.6);
+            whole.drawer->draw(f);
+            SDL_RenderFlush(kept.renderer.get());
+            SDL_RenderFlush(whole.renderer.get());
+            EXPECT_EQ(differingPixels(kept.surface.get(), whole.surface.get()), 0);
+            SDL_RenderPresent(kept.renderer.get());
+            EXPECT_FALSE(kept.drawer->drawChanges(f));
+            ASSERT_TRUE(kept.drawer->readKeptPicture(read.get()));
+            EXPECT_EQ(differingPixels(read.get(), whole.surface.get()), 0);
+        }
+    }
+}
+
 // Where a changed place lies partly under an opaque sprite, that part is drawn from the sprite on
 // and the rest as before: things moving under its edges, turning on it, fading beside it. (The
 // software renderer copies an upright quad cut by a clip with rounding of its own, so what crosses

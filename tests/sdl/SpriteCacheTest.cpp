@@ -53,6 +53,24 @@ TEST_F(SpriteCacheTest, NearbySizesShareOneTexture) {
     EXPECT_EQ(cache->get("square", 30, 30).texture, a.texture);
 }
 
+// A sprite drawn a little smaller than a size held (a banner taking the bottom of the screen shrinks
+// the whole view) is drawn from that raster while it has at most twice the pixels drawn; smaller than
+// that, it is made anew. Larger is always made anew.
+TEST_F(SpriteCacheTest, ASpriteShrunkALittleKeepsTheRasterItHas) {
+    const SpriteCache::Image held = cache->get("square", 300, 300);  // a raster of 316
+    ASSERT_NE(held.texture, nullptr);
+    EXPECT_TRUE(cache->has("square", 224, 224));
+    EXPECT_EQ(cache->get("square", 224, 224).texture, held.texture);
+    EXPECT_EQ(cache->textureCount(), 1u);
+    EXPECT_FALSE(cache->has("square", 200, 200));
+    const SpriteCache::Image smaller = cache->get("square", 200, 200);
+    EXPECT_NE(smaller.texture, held.texture);
+    EXPECT_LT(smaller.width, held.width);
+    EXPECT_EQ(cache->get("square", 224, 224).texture, smaller.texture);  // its own step, now held
+    EXPECT_NE(cache->get("square", 330, 330).texture, held.texture);
+    EXPECT_EQ(cache->textureCount(), 3u);
+}
+
 // The square fills its box: each axis is rasterised at its drawn size, a stretched sprite stretched,
 // with at most twice the pixels drawn.
 TEST_F(SpriteCacheTest, EachAxisIsRasterisedAtTheSizeItIsDrawn) {

@@ -21,6 +21,8 @@ protected:
                      R"({"loop": true, "voices": [{"wave": "triangle", "duration": 0.2, "freq": 110}]})");
         folder.write("song.json",
                      R"({"loop": true, "voices": [{"wave": "triangle", "duration": 8, "freq": 220}]})");
+        folder.write("chord.json", R"({"voices": [{"wave": "sine", "duration": 0.6, "freq": 220},
+            {"wave": "sine", "start": 0.5, "duration": 0.6, "freq": 277}, {"wave": "sine", "start": 1, "duration": 0.6, "freq": 330}]})");
         log::setConsoleLevel("off");
         log::setObserver([this](std::string_view level, std::string_view line) {
             if (level == "warn") warnings.emplace_back(line);
@@ -118,6 +120,21 @@ TEST_F(MixerAudioTest, WithoutThreadsLongClipsWaitForThePumpBetweenFrames) {
     EXPECT_TRUE(audio.isReady("song"));
     EXPECT_TRUE(audio.isPlaying(music));
     audio.pump();  // nothing left: no harm
+}
+
+// A page's frame waits for no whole song: with no time to spare, each pump makes one voice.
+TEST_F(MixerAudioTest, WithoutThreadsALongClipIsMadeAFewVoicesAtATime) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    MixerAudio audio(folder.path(), false);
+    ASSERT_TRUE(audio.hasDevice());
+    const Audio::Voice voice = audio.openVoice();
+    audio.play(voice, "chord", 1, false);
+    for (int made = 1; made <= 3; ++made) {
+        EXPECT_FALSE(audio.isReady("chord")) << made;
+        audio.pump(0);
+    }
+    EXPECT_TRUE(audio.isReady("chord"));
+    EXPECT_TRUE(audio.isPlaying(voice));
 }
 
 TEST_F(MixerAudioTest, ClosingWhileALongClipIsBeingMadeIsSafe) {

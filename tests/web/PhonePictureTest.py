@@ -53,6 +53,10 @@ class PhonePictureTest(ServedPageTest):
         for t in (2, 5, 9, 14, 20):
             time.sleep(max(0.0, opened + t - time.time()))
             self.look(f"menu at {t} s")
+        # The window's resize events set the canvas's size again, which clears it even where the size stays.
+        p.js("window.dispatchEvent(new Event('resize'))")
+        time.sleep(1)
+        self.look("menu after a resize that kept its size")
         p.through_tutorial()
         p.tap("room5")
         p.wait_event("scene", name="game", timeout=30)
