@@ -74,7 +74,12 @@ float pixelLength(const std::string& value) {
 }  // namespace
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::string directory, std::string cacheDirectory)
-    : renderer_(renderer), atlas_(renderer), directory_(std::move(directory)), cacheDirectory_(std::move(cacheDirectory)) {}
+    : renderer_(renderer), atlas_(renderer), directory_(std::move(directory)), cacheDirectory_(std::move(cacheDirectory)) {
+    std::error_code error;
+    const std::filesystem::path shipped = std::filesystem::path(directory_).parent_path() / "rasters";
+    if (!directory_.empty() && std::filesystem::is_directory(shipped, error)) shippedDirectory_ = shipped.string();
+    if (const char* e = std::getenv("VELUN_EXPORT_RASTERS"); e && *e) exportDirectory_ = e;
+}
 
 std::string SpriteCache::defaultCacheDirectory() {
     if (const char* c = std::getenv("VELUN_CACHE"); c && *c) return std::string(c) + "/sprites";
@@ -83,14 +88,32 @@ std::string SpriteCache::defaultCacheDirectory() {
     return "";
 }
 
-std::string SpriteCache::cachePath(const std::string& stem, const Sprite& sprite, int width, int height) const {
+std::string SpriteCache::rasterName(const std::string& stem, const Sprite& sprite, int width, int height) {
     uint64_t h = 1469598103934665603ull;
     for (char c : sprite.svg) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     std::string name = stem;
     std::replace(name.begin(), name.end(), '/', '-');
     char tail[64];
-    std::snprintf(tail, sizeof tail, "-%dx%d-%016llx.raster", width, height, static_cast<unsigned long long>(h));
-    return cacheDirectory_ + "/" + name + tail;
+    std::snprintf(tail, sizeof tail, "-%dx%d-%016llx", width, height, static_cast<unsigned long long>(h));
+    return name + tail;
+}
+
+std::string SpriteCache::cachePath(const std::string& stem, const Sprite& sprite, int width, int height) const {
+    return cacheDirectory_ + "/" + rasterName(stem, sprite, width, height) + ".raster";
+}
+
+// The picture as the package's build drew it, when it drew this sprite's text at this size.
+SDL_Surface* SpriteCache::shipped(const std::string& stem, const Sprite& sprite, int width, int height) const {
+    if (shippedDirectory_.empty()) return nullptr;
+    const std::string path = shippedDirectory_ + "/" + rasterName(stem, sprite, width, height) + ".png";
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return nullptr;
+    SDL_Surface* png = IMG_Load(path.c_str());
+    if (png && (png->w != width || png->h != height)) {
+        SDL_FreeSurface(png);
+        return nullptr;
+    }
+    return png;
 }
 
 // A small header of sizes, then the pixels; anything that does not add up is ignored and made anew.
@@ -228,16 +251,28 @@ bool SpriteCache::rasterise(const std::string& stem, Sprite& sprite, int width, 
     const bool keep = !cacheDirectory_.empty() && width * height >= smallestKept;
     const std::string path = keep ? cachePath(stem, sprite, width, height) : "";
     if (!keep || !load(path, r)) {
-        const std::string svg = stretched(sprite.svg, width, height);
-        SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-        SDL_Surface* raw = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
-        if (rw) SDL_RWclose(rw);
+        // The package's copy where it has one (its name holds the SVG text's hash, so an edited sprite has
+        // none), else drawn from the SVG.
+        SDL_Surface* raw = keep ? shipped(stem, sprite, width, height) : nullptr;
+        const bool drawn = !raw;
+        if (drawn) {
+            const std::string svg = stretched(sprite.svg, width, height);
+            SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+            raw = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
+            if (rw) SDL_RWclose(rw);
+        }
         SDL_Surface* surface = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
         if (raw) SDL_FreeSurface(raw);
         if (!surface) {
             sprite.missing = true;
             log::warn("sprites: cannot draw " + stem + ": " + SDL_GetError());
             return false;
+        }
+        if (drawn && keep && !exportDirectory_.empty()) {
+            std::error_code error;
+            std::filesystem::create_directories(exportDirectory_, error);
+            const std::string png = exportDirectory_ + "/" + rasterName(stem, sprite, width, height) + ".png";
+            if (IMG_SavePNG(surface, png.c_str()) != 0) log::warn("sprites: cannot write " + png + ": " + SDL_GetError());
         }
         // The box of the pixels that show, with one clear pixel around it so that filtering at its
         // edges blends towards transparent as the whole picture would.
