@@ -23,6 +23,8 @@ constexpr uint64_t sweepEvery = 60;
 constexpr int32_t rasterMagic = 0x56525331;  // "VRS1"
 // Smaller rasters are quicker made than read.
 constexpr int smallestKept = 64 * 64;
+// Rasters drawn during a launch's first frames are written to the cache after them.
+constexpr uint64_t storeAfterFrames = 30;
 // Neighbouring texels of a picture without edges differ by at most this, in any channel.
 constexpr int smoothStep = 3;
 
@@ -147,6 +149,7 @@ void SpriteCache::store(const std::string& path, const Raster& r) const {
 }
 
 SpriteCache::~SpriteCache() {
+    for (const auto& [path, raster] : unstored_) store(path, raster);
     for (auto& [stem, sprite] : sprites_)
         for (auto& [size, t] : sprite.sizes) release(t);
     if (placeholder_) SDL_DestroyTexture(placeholder_);
@@ -297,7 +300,8 @@ bool SpriteCache::rasterise(const std::string& stem, Sprite& sprite, int width, 
                 for (int x = 0; x < r.width; ++x) r.pixels[static_cast<size_t>(y) * r.width + x] = pixel(r.x0 + x, r.y0 + y);
         }
         SDL_FreeSurface(surface);
-        if (keep && r.width > 0) store(path, r);
+        // Written a little later: the first frames, which a launch waits for, do not wait for the disk.
+        if (keep && r.width > 0) unstored_.emplace_back(path, r);
     }
     if (r.width <= 0) {  // nothing shows
         out.u1 = out.v1 = 0;
@@ -391,6 +395,10 @@ void SpriteCache::release(Texture& t) {
 }
 
 void SpriteCache::endFrame() {
+    if (frame_ >= storeAfterFrames && !unstored_.empty()) {  // one a frame
+        store(unstored_.front().first, unstored_.front().second);
+        unstored_.erase(unstored_.begin());
+    }
     if (++frame_ % sweepEvery != 0) return;
     for (auto& [stem, sprite] : sprites_) {
         // A size passed through while the sprite eased to another goes sooner than one not drawn at all.

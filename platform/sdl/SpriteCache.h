@@ -91,6 +91,7 @@ private:
     SDL_Renderer* renderer_;
     TextureAtlas atlas_;
     std::string directory_, cacheDirectory_, shippedDirectory_, exportDirectory_;
+    std::vector<std::pair<std::string, Raster>> unstored_;  // drawn, not yet written to the cache
     std::unordered_map<std::string, Sprite> sprites_;
     SDL_Texture* placeholder_ = nullptr;
     uint64_t frame_ = 0;

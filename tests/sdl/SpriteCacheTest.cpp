@@ -112,17 +112,43 @@ TEST_F(SpriteCacheTest, RastersAreKeptOnDiskByContent) {
     for (const char* damage : {"", "garbage that is no raster"}) {
         SCOPED_TRACE(damage);
         if (*damage) std::ofstream(files()[0], std::ios::binary | std::ios::trunc) << damage;
-        SpriteCache c(renderer.get(), sprites.string(), kept.string());
-        const SpriteCache::Image again = c.get("blob", 100, 120);
-        EXPECT_FALSE(again.placeholder);
-        EXPECT_EQ(again.width, first.width);
-        EXPECT_EQ(again.height, first.height);
-        EXPECT_FLOAT_EQ(again.v0, first.v0);
-        EXPECT_EQ(fs::file_size(files()[0]), size);
+        {
+            SpriteCache c(renderer.get(), sprites.string(), kept.string());
+            const SpriteCache::Image again = c.get("blob", 100, 120);
+            EXPECT_FALSE(again.placeholder);
+            EXPECT_EQ(again.width, first.width);
+            EXPECT_EQ(again.height, first.height);
+            EXPECT_FLOAT_EQ(again.v0, first.v0);
+        }
+        EXPECT_EQ(fs::file_size(files()[0]), size);  // the damaged file made anew
     }
     std::ofstream(sprites / "blob.svg", std::ios::app) << "<!-- edited -->";
     SpriteCache(renderer.get(), sprites.string(), kept.string()).get("blob", 100, 120);
     EXPECT_EQ(files().size(), 2u);
+    fs::remove_all(dir);
+}
+
+// A launch's first frames do not wait for the disk: what they draw is written to the cache a few frames later
+// (or when the cache closes first).
+TEST_F(SpriteCacheTest, RastersDrawnAtFirstAreWrittenAfterTheFirstFrames) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("velun-later-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const fs::path kept = dir / "kept";
+    SpriteCache c(renderer.get(), shots::fixtureSprites(), kept.string());
+    const auto keptFiles = [&] {
+        std::error_code error;
+        return fs::is_directory(kept, error) ? std::distance(fs::directory_iterator(kept), fs::directory_iterator()) : 0;
+    };
+    c.get("blob", 100, 120);
+    c.get("square", 200, 200);
+    for (int frame = 0; frame < 30; ++frame) {
+        c.endFrame();
+        EXPECT_EQ(keptFiles(), 0) << "after frame " << frame;
+    }
+    c.endFrame();
+    c.endFrame();
+    EXPECT_EQ(keptFiles(), 2);
     fs::remove_all(dir);
 }
 
