@@ -544,7 +544,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "draw_frame: %s could not be unpacked\n", debs[k].c_str());
                 return 1;
             }
-            launchers.push_back({fs::path(debs[k]).filename().string() + " installed", (root / "usr/bin/velun").string()});
+            launchers.push_back({debs[k] + ", installed", (root / "usr/bin/velun").string()});
         }
         int launches = 0;
         const auto firstLaunch = [&](const Launcher& l) {
@@ -608,9 +608,10 @@ int main(int argc, char** argv) {
             show("game, game scene", matchMs, matchRatio, "   (target 1.3 or less)");
             show("menu taking touches", openMs, openRatio,
                  "   (the cloud cover opening; the menu waits 1.5 to 3 s by design)");
-            std::printf("  first launch, the menu with an empty raster cache:\n");
-            for (size_t k = 0; k < launchers.size(); ++k)
-                show(("  " + launchers[k].name).c_str(), launchMs[k], launchRatio[k], "   (target 1.3 or less)");
+            for (size_t k = 0; k < launchers.size(); ++k) {
+                std::printf("  first launch (an empty raster cache) of %s:\n", launchers[k].name.c_str());
+                show("  menu scene", launchMs[k], launchRatio[k], "   (target 1.3 or less)");
+            }
             std::printf("  largest sprite texture: %.2f times the pixels it is drawn at (target 2 or less)\n",
                         oversize);
         }

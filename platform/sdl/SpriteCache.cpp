@@ -79,8 +79,20 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, std::string directory, std::str
     : renderer_(renderer), atlas_(renderer), directory_(std::move(directory)), cacheDirectory_(std::move(cacheDirectory)) {
     std::error_code error;
     const std::filesystem::path shipped = std::filesystem::path(directory_).parent_path() / "rasters";
-    if (!directory_.empty() && std::filesystem::is_directory(shipped, error)) shippedDirectory_ = shipped.string();
     if (const char* e = std::getenv("VELUN_EXPORT_RASTERS"); e && *e) exportDirectory_ = e;
+    if (directory_.empty() || !std::filesystem::is_directory(shipped, error)) return;
+    // The shipped rasters are the first frame's: decoded while the rest of the start goes on.
+    const auto decode = [this, shipped] {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(shipped, error))
+            if (entry.path().extension() == ".png")
+                if (SDL_Surface* png = IMG_Load(entry.path().c_str())) shipped_[entry.path().stem().string()] = png;
+    };
+#ifdef __EMSCRIPTEN__
+    decode();  // a page without threads
+#else
+    shippedLoader_ = std::thread(decode);
+#endif
 }
 
 std::string SpriteCache::defaultCacheDirectory() {
@@ -105,17 +117,21 @@ std::string SpriteCache::cachePath(const std::string& stem, const Sprite& sprite
 }
 
 // The picture as the package's build drew it, when it drew this sprite's text at this size.
-SDL_Surface* SpriteCache::shipped(const std::string& stem, const Sprite& sprite, int width, int height) const {
-    if (shippedDirectory_.empty()) return nullptr;
-    const std::string path = shippedDirectory_ + "/" + rasterName(stem, sprite, width, height) + ".png";
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return nullptr;
-    SDL_Surface* png = IMG_Load(path.c_str());
-    if (png && (png->w != width || png->h != height)) {
-        SDL_FreeSurface(png);
-        return nullptr;
-    }
-    return png;
+SDL_Surface* SpriteCache::shipped(const std::string& stem, const Sprite& sprite, int width, int height) {
+    if (shippedLoader_.joinable()) shippedLoader_.join();
+    const auto it = shipped_.find(rasterName(stem, sprite, width, height));
+    if (it == shipped_.end()) return nullptr;
+    SDL_Surface* png = it->second;
+    shipped_.erase(it);
+    if (png->w == width && png->h == height) return png;
+    SDL_FreeSurface(png);
+    return nullptr;
+}
+
+void SpriteCache::dropShipped() {
+    if (shippedLoader_.joinable()) shippedLoader_.join();
+    for (auto& [name, png] : shipped_) SDL_FreeSurface(png);
+    shipped_.clear();
 }
 
 // A small header of sizes, then the pixels; anything that does not add up is ignored and made anew.
@@ -149,6 +165,7 @@ void SpriteCache::store(const std::string& path, const Raster& r) const {
 }
 
 SpriteCache::~SpriteCache() {
+    dropShipped();
     for (const auto& [path, raster] : unstored_) store(path, raster);
     for (auto& [stem, sprite] : sprites_)
         for (auto& [size, t] : sprite.sizes) release(t);
@@ -395,6 +412,7 @@ void SpriteCache::release(Texture& t) {
 }
 
 void SpriteCache::endFrame() {
+    if (frame_ == storeAfterFrames) dropShipped();  // those of other window sizes
     if (frame_ >= storeAfterFrames && !unstored_.empty()) {  // one a frame
         store(unstored_.front().first, unstored_.front().second);
         unstored_.erase(unstored_.begin());

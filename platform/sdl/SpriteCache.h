@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -82,7 +83,8 @@ private:
     };
     static std::string rasterName(const std::string& stem, const Sprite& sprite, int width, int height);
     std::string cachePath(const std::string& stem, const Sprite& sprite, int width, int height) const;
-    SDL_Surface* shipped(const std::string& stem, const Sprite& sprite, int width, int height) const;
+    SDL_Surface* shipped(const std::string& stem, const Sprite& sprite, int width, int height);
+    void dropShipped();
     bool load(const std::string& path, Raster& raster) const;
     void store(const std::string& path, const Raster& raster) const;
     Image placeholder();
@@ -92,6 +94,8 @@ private:
     TextureAtlas atlas_;
     std::string directory_, cacheDirectory_, shippedDirectory_, exportDirectory_;
     std::vector<std::pair<std::string, Raster>> unstored_;  // drawn, not yet written to the cache
+    std::thread shippedLoader_;  // decodes the shipped rasters into shipped_, by name
+    std::map<std::string, SDL_Surface*> shipped_;
     std::unordered_map<std::string, Sprite> sprites_;
     SDL_Texture* placeholder_ = nullptr;
     uint64_t frame_ = 0;
