@@ -412,6 +412,8 @@ void SpriteCache::release(Texture& t) {
 }
 
 void SpriteCache::endFrame() {
+    // The decoding is over by the first frame's end, before anything else of SDL_image runs (a screenshot).
+    if (shippedLoader_.joinable()) shippedLoader_.join();
     if (frame_ == storeAfterFrames) dropShipped();  // those of other window sizes
     if (frame_ >= storeAfterFrames && !unstored_.empty()) {  // one a frame
         store(unstored_.front().first, unstored_.front().second);
