@@ -152,12 +152,16 @@ int main(int argc, char** argv) {
     const std::string cmd = binary.string() +
                             " --headless --scene game --room room10 --seed 2 --autoplay 0.8 --max-time 400"
                             " --trace /dev/null --set logLevel=off";
-    if (std::system(cmd.c_str()) != 0) {
+    // The match's own peak, not that of the package tools run before it.
+    rusage usage{};
+    int status = -1;
+    if (const pid_t pid = fork(); pid == 0) {
+        execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    } else if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::printf("the match run failed\n");
         return 1;
     }
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
     const double rss = usage.ru_maxrss / 1024.0;
     std::printf("peak memory of a headless ten-seat match: %.1f MB (target: under 40 MB beyond SDL and the driver): %s\n",
                 rss, rss < 40 ? "within target" : "OVER target");
