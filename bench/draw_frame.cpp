@@ -2,7 +2,8 @@
 // dozen sprites, ten Persian labels), the floor of what SDL2 itself costs here, measured in one run:
 // - cold start to the first presented frame of the game binary (menu scene, and game scene) and of the
 //   bare program, started in alternation, each game run on a fresh copy of one profile; beside it the
-//   menu's first frame with the cloud cover opening, when it takes touches;
+//   menu's first frame with the cloud cover opening, when it takes touches; and a first launch, the menu
+//   with an empty raster cache, of the build's game and of each installed package given (--deb);
 // - the process CPU per frame (every thread of it) of a busy match (ten avatars seated) against the
 //   bare program drawing as many sprites and texts, and of the still menu against the bare program,
 //   both at the display's rate (vsync);
@@ -334,8 +335,22 @@ struct Run {
     }
 };
 
-Run spawnChild(const std::string& program, const std::vector<std::string>& args) {
+// extraEnvironment: NAME=value entries set for the child on top of this process's environment.
+Run spawnChild(const std::string& program, const std::vector<std::string>& args,
+               const std::vector<std::string>& extraEnvironment = {}) {
     Run run;
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        if (std::none_of(extraEnvironment.begin(), extraEnvironment.end(),
+                         [&](const std::string& x) { return x.rfind(name, 0) == 0; }))
+            environment.push_back(entry);
+    }
+    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
     int out[2];
     if (pipe(out) != 0) return run;
     posix_spawn_file_actions_t actions;
@@ -348,7 +363,7 @@ Run spawnChild(const std::string& program, const std::vector<std::string>& args)
     argv.push_back(nullptr);
     pid_t pid = 0;
     const auto start = Clock::now();
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (spawned != 0) {
@@ -443,6 +458,9 @@ int main(int argc, char** argv) {
     std::string display = "window", child, sprites, game = VELUN_GAME_BINARY;
     int frames = 600, rounds = 9, cpuRounds = 3;
     BareOptions bare;
+    std::vector<std::string> debs;
+    app.add_option("--deb", debs, "a package whose installed game's first launch is measured too (repeatable)")
+        ->check(CLI::ExistingFile);
     app.add_option("--display", display, "window (a display, or Xvfb started here) or offscreen (the renderer alone)")
         ->check(CLI::IsMember({"window", "offscreen"}));
     app.add_option("--game", game, "the game binary");
@@ -497,7 +515,8 @@ int main(int argc, char** argv) {
         const fs::path idleScript = dir / "idle.jsonl", busyScript = dir / "busy.jsonl";
         std::ofstream(idleScript) << R"({"t": 8, "do": "dump", "label": "mark"})" "\n";
         std::ofstream(busyScript) << R"({"t": 14, "do": "dump", "label": "mark"})" "\n";
-        const auto runGame = [&](std::vector<std::string> args) {
+        const auto runGame = [&](std::vector<std::string> args, const std::string& binary = "",
+                                 const std::vector<std::string>& environment = {}) {
             // The profile with its side files, as the store left it: a copy without its seal, or
             // beside the last run's, is taken for a damaged profile and set aside at start.
             for (const char* side : {"", "-wal", "-shm", "-seal"}) {
@@ -508,9 +527,36 @@ int main(int argc, char** argv) {
             }
             // The bare program's size, whatever the (virtual) screen would fit.
             args.insert(args.end(), {"--profile", fresh.string(), "--trace", "-", "--http", "sim", "--window", "540x960"});
-            return spawnChild(game, args);
+            return spawnChild(binary.empty() ? game : binary, args, environment);
         };
         const std::vector<std::string> match{"--scene", "game", "--seed", "2"};
+        // A first launch: the menu with a raster cache of its own, empty (the build's game finds the set-up
+        // script's fonts through it), of the build's game or of a package unpacked here.
+        struct Launcher {
+            std::string name, binary;
+            bool needsFonts = false;
+        };
+        std::vector<Launcher> launchers{{"the build's game", game, true}};
+        for (size_t k = 0; k < debs.size(); ++k) {
+            const fs::path root = dir / ("deb" + std::to_string(k));
+            fs::create_directories(root);
+            if (std::system(("dpkg-deb -x '" + debs[k] + "' '" + root.string() + "'").c_str()) != 0) {
+                std::fprintf(stderr, "draw_frame: %s could not be unpacked\n", debs[k].c_str());
+                return 1;
+            }
+            launchers.push_back({debs[k] + ", installed", (root / "usr/bin/velun").string()});
+        }
+        int launches = 0;
+        const auto firstLaunch = [&](const Launcher& l) {
+            const fs::path cache = dir / ("empty-cache-" + std::to_string(++launches));
+            fs::create_directories(cache);
+            if (l.needsFonts) fs::create_directory_symlink(FontSet::defaultDirectory(), cache / "fonts");
+            Run run = runGame({"--frames", "240"}, l.binary, {"VELUN_CACHE=" + cache.string()});
+            std::error_code ignored;
+            fs::remove_all(cache, ignored);
+            return run;
+        };
+        std::vector<std::vector<double>> launchRatio(launchers.size()), launchMs(launchers.size());
 
         std::vector<double> menuRatio, matchRatio, openRatio, bareMs, menuMs, matchMs, openMs;
         double oversize = 0;
@@ -536,6 +582,17 @@ int main(int argc, char** argv) {
             for (const Run* r : {&m, &g})
                 if (const Line* stats = r->find("frames, "))
                     oversize = std::max(oversize, numberBefore(stats->text, "times the pixels drawn"));
+            for (size_t k = 0; k < launchers.size() && ok; ++k) {
+                const Run bk = runBareChild(12, 10, 30);
+                const Run c = firstLaunch(launchers[k]);
+                const Line *bkReady = bk.find("ready"), *cReady = c.find("first frame presented");
+                if (!bk.ok || !bkReady) fail("the bare program");
+                if (!c.ok || !cReady) fail(("the first launch of " + launchers[k].name).c_str());
+                if (!ok) break;
+                bareMs.push_back(bkReady->ms);
+                launchMs[k].push_back(cReady->ms);
+                launchRatio[k].push_back(cReady->ms / bkReady->ms);
+            }
         }
         if (ok) {
             const auto show = [](const char* what, const std::vector<double>& ms, const std::vector<double>& ratio,
@@ -551,6 +608,10 @@ int main(int argc, char** argv) {
             show("game, game scene", matchMs, matchRatio, "   (target 1.3 or less)");
             show("menu taking touches", openMs, openRatio,
                  "   (the cloud cover opening; the menu waits 1.5 to 3 s by design)");
+            for (size_t k = 0; k < launchers.size(); ++k) {
+                std::printf("  first launch (an empty raster cache) of %s:\n", launchers[k].name.c_str());
+                show("  menu scene", launchMs[k], launchRatio[k], "   (target 1.3 or less)");
+            }
             std::printf("  largest sprite texture: %.2f times the pixels it is drawn at (target 2 or less)\n",
                         oversize);
         }

@@ -1,6 +1,7 @@
 # Installs the game like other Linux games: the binary, its data and fonts under <prefix>/share/velun
 # (found relative to the binary), a desktop entry, an icon and AppStream metadata; CPack makes a .deb.
 include(GNUInstallDirs)
+include(${CMAKE_CURRENT_LIST_DIR}/Fonts.cmake)
 
 set(velun_default_fonts "$ENV{VELUN_CACHE}")
 if(velun_default_fonts)
@@ -21,8 +22,12 @@ file(GLOB velun_fonts ${VELUN_FONTS_DIR}/Vazirmatn-FD-*.ttf)
 if(NOT velun_fonts)
   file(GLOB velun_fonts ${VELUN_FONTS_DIR}/Vazirmatn-*.ttf)
 endif()
+set(velun_cut_fonts)
+foreach(face ${velun_fonts})
+  velun_font_subset(velun_cut_fonts ${face} ${velun_primary_unicodes})
+endforeach()
 if(velun_fonts)
-  install(FILES ${velun_fonts} DESTINATION ${CMAKE_INSTALL_DATADIR}/velun/fonts)
+  install(FILES ${velun_cut_fonts} DESTINATION ${CMAKE_INSTALL_DATADIR}/velun/fonts)
   # The faces' licence goes with them (the set-up script keeps it beside them, else in its npm folder).
   foreach(ofl ${VELUN_FONTS_DIR}/OFL.txt ${VELUN_FONTS_DIR}/../npm/package/OFL.txt)
     if(EXISTS ${ofl})
@@ -37,13 +42,35 @@ endif()
 # (under their own licence) instead of a dependency on the whole 42 MB package.
 set(velun_noto /usr/share/fonts/truetype/noto)
 if(EXISTS ${velun_noto}/NotoSansArabic-Regular.ttf AND EXISTS ${velun_noto}/NotoSansArabic-Bold.ttf)
-  install(FILES ${velun_noto}/NotoSansArabic-Regular.ttf ${velun_noto}/NotoSansArabic-Bold.ttf
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/velun/fonts)
+  set(velun_cut_fallback)
+  foreach(face Regular Bold)
+    velun_font_subset(velun_cut_fallback ${velun_noto}/NotoSansArabic-${face}.ttf ${velun_fallback_unicodes})
+  endforeach()
+  install(FILES ${velun_cut_fallback} DESTINATION ${CMAKE_INSTALL_DATADIR}/velun/fonts)
+  list(APPEND velun_cut_fonts ${velun_cut_fallback})
   install(FILES /usr/share/doc/fonts-noto-core/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/velun/fonts
     RENAME NotoSansArabic-copyright.txt)
 else()
   message(WARNING "no Noto Sans Arabic in ${velun_noto} (fonts-noto-core): the installed game has no fallback face")
 endif()
+# The cut faces are made with the build (an install or cpack only copies them).
+set(velun_made_fonts ${velun_cut_fonts})
+list(FILTER velun_made_fonts INCLUDE REGEX "^${CMAKE_BINARY_DIR}/")
+if(velun_made_fonts)
+  add_custom_target(velun_fonts ALL DEPENDS ${velun_made_fonts})
+endif()
+# The menu's first frame drawn at build time, so that a first launch does not draw its sprites.
+file(GLOB_RECURSE velun_first_frame_inputs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/sprites/*.svg
+  ${CMAKE_SOURCE_DIR}/data/scenes/*.json ${CMAKE_SOURCE_DIR}/data/templates/*.json ${CMAKE_SOURCE_DIR}/data/anims/*.json)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/rasters.stamp
+  COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:velun> -DOUT=${CMAKE_BINARY_DIR}/rasters
+    -DSCRATCH=${CMAKE_BINARY_DIR}/rasters-scratch -DFONTS=${VELUN_FONTS_DIR}
+    -P ${CMAKE_CURRENT_LIST_DIR}/FirstFrameRasters.cmake
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/rasters.stamp
+  DEPENDS velun ${velun_first_frame_inputs} ${CMAKE_CURRENT_LIST_DIR}/FirstFrameRasters.cmake
+  COMMENT "Drawing the menu's first frame for the package" VERBATIM)
+add_custom_target(velun_first_frame_rasters ALL DEPENDS ${CMAKE_BINARY_DIR}/rasters.stamp)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/rasters/ DESTINATION ${CMAKE_INSTALL_DATADIR}/velun/data/rasters)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${velun_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${velun_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_SOURCE_DIR}/data/icon/velun.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
@@ -60,7 +87,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
-# libnotify is opened at run time, so dpkg-shlibdeps does not see it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libnotify4")
+# libnotify is opened at run time, so dpkg-shlibdeps does not see it; without it reminders go to the log, so
+# it is recommended (apt installs it by default) rather than required with its 45 MB of GLib imaging and
+# MIME data on a machine that has none.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libnotify4")
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 include(CPack)

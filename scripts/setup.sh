@@ -12,7 +12,7 @@ packages=(
   libfribidi-dev libcurl4-openssl-dev libsqlite3-dev sqlite3 libnotify-dev
   nlohmann-json3-dev libcli11-dev libspdlog-dev libgtest-dev libgmock-dev libcpp-httplib-dev libebur128-dev
   fonts-noto-core xvfb xauth libgl1-mesa-dri ca-certificates curl python3 python3-pil
-  desktop-file-utils appstream
+  desktop-file-utils appstream fonttools
   clang libclang-rt-14-dev
 )
 # npm fetches the font; a machine that already has one (outside apt) keeps it.

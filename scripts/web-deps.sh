@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libraries of the web build (SDL2, SDL2_image, SDL2_ttf with FreeType, SDL2_mixer, FriBidi)
+# Builds the libraries of the web build (SDL2, SDL2_image, SDL2_ttf with FreeType, FriBidi)
 # with Debian's emscripten, from the Debian source packages of the versions the desktop build uses.
 # The sources come through a sources list of our own, so the machine's apt configuration stays as it is.
 # Everything lands in a cache outside the repository and is built once; later runs return at once.
@@ -9,7 +9,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 cache="${VELUN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/velun}"
 web="$cache/web"
 prefix="$web/prefix"
-# Bumped whenever the recipe below changes, so an old build is not taken for a current one.
+# Bumped whenever the recipe below changes, so an old build is not taken for a current one (not for a library
+# dropped: an older build still holds all the current one needs).
 recipe=4
 stamp="$prefix/.built-$recipe"
 if [ -f "$stamp" ]; then
@@ -52,7 +53,6 @@ sources=(
   "libsdl2 libsdl2-dev"
   "libsdl2-image libsdl2-image-dev"
   "libsdl2-ttf libsdl2-ttf-dev"
-  "libsdl2-mixer libsdl2-mixer-dev"
   "freetype libfreetype-dev"
   "fribidi libfribidi-dev"
 )
@@ -135,11 +135,6 @@ second=($!)
 cmake_lib sdl2_image "${dirs[libsdl2-image]}" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF \
   -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JPG=OFF \
   -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_PNG=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF &
-second+=($!)
-# Sounds are synthesised and handed over as WAV images.
-cmake_lib sdl2_mixer "${dirs[libsdl2-mixer]}" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
-  -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
-  -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS= -DSDL2MIXER_WAVE=ON &
 second+=($!)
 join "${second[@]}" || fail
 

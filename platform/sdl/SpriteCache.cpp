@@ -23,6 +23,8 @@ constexpr uint64_t sweepEvery = 60;
 constexpr int32_t rasterMagic = 0x56525331;  // "VRS1"
 // Smaller rasters are quicker made than read.
 constexpr int smallestKept = 64 * 64;
+// Rasters drawn during a launch's first frames are written to the cache after them.
+constexpr uint64_t storeAfterFrames = 30;
 // Neighbouring texels of a picture without edges differ by at most this, in any channel.
 constexpr int smoothStep = 3;
 
@@ -74,7 +76,24 @@ float pixelLength(const std::string& value) {
 }  // namespace
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::string directory, std::string cacheDirectory)
-    : renderer_(renderer), atlas_(renderer), directory_(std::move(directory)), cacheDirectory_(std::move(cacheDirectory)) {}
+    : renderer_(renderer), atlas_(renderer), directory_(std::move(directory)), cacheDirectory_(std::move(cacheDirectory)) {
+    std::error_code error;
+    const std::filesystem::path shipped = std::filesystem::path(directory_).parent_path() / "rasters";
+    if (const char* e = std::getenv("VELUN_EXPORT_RASTERS"); e && *e) exportDirectory_ = e;
+    if (directory_.empty() || !std::filesystem::is_directory(shipped, error)) return;
+    // The shipped rasters are the first frame's: decoded while the rest of the start goes on.
+    const auto decode = [this, shipped] {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(shipped, error))
+            if (entry.path().extension() == ".png")
+                if (SDL_Surface* png = IMG_Load(entry.path().c_str())) shipped_[entry.path().stem().string()] = png;
+    };
+#ifdef __EMSCRIPTEN__
+    decode();  // a page without threads
+#else
+    shippedLoader_ = std::thread(decode);
+#endif
+}
 
 std::string SpriteCache::defaultCacheDirectory() {
 #ifdef __EMSCRIPTEN__
@@ -88,14 +107,36 @@ std::string SpriteCache::defaultCacheDirectory() {
     return "";
 }
 
-std::string SpriteCache::cachePath(const std::string& stem, const Sprite& sprite, int width, int height) const {
+std::string SpriteCache::rasterName(const std::string& stem, const Sprite& sprite, int width, int height) {
     uint64_t h = 1469598103934665603ull;
     for (char c : sprite.svg) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     std::string name = stem;
     std::replace(name.begin(), name.end(), '/', '-');
     char tail[64];
-    std::snprintf(tail, sizeof tail, "-%dx%d-%016llx.raster", width, height, static_cast<unsigned long long>(h));
-    return cacheDirectory_ + "/" + name + tail;
+    std::snprintf(tail, sizeof tail, "-%dx%d-%016llx", width, height, static_cast<unsigned long long>(h));
+    return name + tail;
+}
+
+std::string SpriteCache::cachePath(const std::string& stem, const Sprite& sprite, int width, int height) const {
+    return cacheDirectory_ + "/" + rasterName(stem, sprite, width, height) + ".raster";
+}
+
+// The picture as the package's build drew it, when it drew this sprite's text at this size.
+SDL_Surface* SpriteCache::shipped(const std::string& stem, const Sprite& sprite, int width, int height) {
+    if (shippedLoader_.joinable()) shippedLoader_.join();
+    const auto it = shipped_.find(rasterName(stem, sprite, width, height));
+    if (it == shipped_.end()) return nullptr;
+    SDL_Surface* png = it->second;
+    shipped_.erase(it);
+    if (png->w == width && png->h == height) return png;
+    SDL_FreeSurface(png);
+    return nullptr;
+}
+
+void SpriteCache::dropShipped() {
+    if (shippedLoader_.joinable()) shippedLoader_.join();
+    for (auto& [name, png] : shipped_) SDL_FreeSurface(png);
+    shipped_.clear();
 }
 
 // A small header of sizes, then the pixels; anything that does not add up is ignored and made anew.
@@ -129,6 +170,8 @@ void SpriteCache::store(const std::string& path, const Raster& r) const {
 }
 
 SpriteCache::~SpriteCache() {
+    dropShipped();
+    for (const auto& [path, raster] : unstored_) store(path, raster);
     for (auto& [stem, sprite] : sprites_)
         for (auto& [size, t] : sprite.sizes) release(t);
     if (placeholder_) SDL_DestroyTexture(placeholder_);
@@ -250,10 +293,16 @@ bool SpriteCache::rasterise(const std::string& stem, Sprite& sprite, int width, 
     const bool keep = !cacheDirectory_.empty() && width * height >= smallestKept;
     const std::string path = keep ? cachePath(stem, sprite, width, height) : "";
     if (!keep || !load(path, r)) {
-        const std::string svg = stretched(sprite.svg, width, height);
-        SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-        SDL_Surface* raw = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
-        if (rw) SDL_RWclose(rw);
+        // The package's copy where it has one (its name holds the SVG text's hash, so an edited sprite has
+        // none), else drawn from the SVG.
+        SDL_Surface* raw = keep ? shipped(stem, sprite, width, height) : nullptr;
+        const bool drawn = !raw;
+        if (drawn) {
+            const std::string svg = stretched(sprite.svg, width, height);
+            SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+            raw = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
+            if (rw) SDL_RWclose(rw);
+        }
         // The rasteriser's RGBA bytes have alpha where ARGB has it: red and blue trade places as the
         // shown part is copied out, with no converted copy of the whole.
         const bool rgba = raw && raw->format->format == SDL_PIXELFORMAT_ABGR8888;
@@ -265,6 +314,12 @@ bool SpriteCache::rasterise(const std::string& stem, Sprite& sprite, int width, 
             sprite.missing = true;
             log::warn("sprites: cannot draw " + stem + ": " + SDL_GetError());
             return false;
+        }
+        if (drawn && keep && !exportDirectory_.empty()) {
+            std::error_code error;
+            std::filesystem::create_directories(exportDirectory_, error);
+            const std::string png = exportDirectory_ + "/" + rasterName(stem, sprite, width, height) + ".png";
+            if (IMG_SavePNG(surface, png.c_str()) != 0) log::warn("sprites: cannot write " + png + ": " + SDL_GetError());
         }
         // The box of the pixels that show, with one clear pixel around it so that filtering at its
         // edges blends towards transparent as the whole picture would.
@@ -293,7 +348,8 @@ bool SpriteCache::rasterise(const std::string& stem, Sprite& sprite, int width, 
                 }
         }
         SDL_FreeSurface(surface);
-        if (keep && r.width > 0) store(path, r);
+        // Written a little later: the first frames, which a launch waits for, do not wait for the disk.
+        if (keep && r.width > 0) unstored_.emplace_back(path, r);
     }
     if (r.width <= 0) {  // nothing shows
         out.u1 = out.v1 = 0;
@@ -387,6 +443,13 @@ void SpriteCache::release(Texture& t) {
 }
 
 void SpriteCache::endFrame() {
+    // The decoding is over by the first frame's end, before anything else of SDL_image runs (a screenshot).
+    if (shippedLoader_.joinable()) shippedLoader_.join();
+    if (frame_ == storeAfterFrames) dropShipped();  // those of other window sizes
+    if (frame_ >= storeAfterFrames && !unstored_.empty()) {  // one a frame
+        store(unstored_.front().first, unstored_.front().second);
+        unstored_.erase(unstored_.begin());
+    }
     if (++frame_ % sweepEvery != 0) return;
     for (auto& [stem, sprite] : sprites_) {
         // A size passed through while the sprite eased to another goes sooner than one not drawn at all.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -23,6 +24,9 @@ class SpriteCache {
 public:
     // With a cache directory, rasters of larger sprites are kept there between runs, under names
     // made of the sprite, the size and a hash of the SVG text, so that an edited sprite is made anew.
+    // Rasters the package ships (PNGs of the same names in the folder "rasters" beside the sprite folder,
+    // those of the first frame, drawn at build time) stand in for drawing on a first launch. With
+    // $VELUN_EXPORT_RASTERS set, every larger raster drawn is also written there as such a PNG.
     SpriteCache(SDL_Renderer* renderer, std::string directory, std::string cacheDirectory = "");
     ~SpriteCache();
     SpriteCache(const SpriteCache&) = delete;
@@ -82,7 +86,10 @@ private:
         int fullWidth = 0, fullHeight = 0, x0 = 0, y0 = 0, width = 0, height = 0;
         std::vector<Uint32> pixels;
     };
+    static std::string rasterName(const std::string& stem, const Sprite& sprite, int width, int height);
     std::string cachePath(const std::string& stem, const Sprite& sprite, int width, int height) const;
+    SDL_Surface* shipped(const std::string& stem, const Sprite& sprite, int width, int height);
+    void dropShipped();
     bool load(const std::string& path, Raster& raster) const;
     void store(const std::string& path, const Raster& raster) const;
     Image placeholder();
@@ -90,7 +97,10 @@ private:
 
     SDL_Renderer* renderer_;
     TextureAtlas atlas_;
-    std::string directory_, cacheDirectory_;
+    std::string directory_, cacheDirectory_, shippedDirectory_, exportDirectory_;
+    std::vector<std::pair<std::string, Raster>> unstored_;  // drawn, not yet written to the cache
+    std::thread shippedLoader_;  // decodes the shipped rasters into shipped_, by name
+    std::map<std::string, SDL_Surface*> shipped_;
     std::unordered_map<std::string, Sprite> sprites_;
     SDL_Texture* placeholder_ = nullptr;
     uint64_t frame_ = 0;

@@ -1,11 +1,14 @@
 #include "platform/sdl/SpriteCache.h"
 
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "Shots.h"
@@ -127,17 +130,93 @@ TEST_F(SpriteCacheTest, RastersAreKeptOnDiskByContent) {
     for (const char* damage : {"", "garbage that is no raster"}) {
         SCOPED_TRACE(damage);
         if (*damage) std::ofstream(files()[0], std::ios::binary | std::ios::trunc) << damage;
-        SpriteCache c(renderer.get(), sprites.string(), kept.string());
-        const SpriteCache::Image again = c.get("blob", 100, 120);
-        EXPECT_FALSE(again.placeholder);
-        EXPECT_EQ(again.width, first.width);
-        EXPECT_EQ(again.height, first.height);
-        EXPECT_FLOAT_EQ(again.v0, first.v0);
-        EXPECT_EQ(fs::file_size(files()[0]), size);
+        {
+            SpriteCache c(renderer.get(), sprites.string(), kept.string());
+            const SpriteCache::Image again = c.get("blob", 100, 120);
+            EXPECT_FALSE(again.placeholder);
+            EXPECT_EQ(again.width, first.width);
+            EXPECT_EQ(again.height, first.height);
+            EXPECT_FLOAT_EQ(again.v0, first.v0);
+        }
+        EXPECT_EQ(fs::file_size(files()[0]), size);  // the damaged file made anew
     }
     std::ofstream(sprites / "blob.svg", std::ios::app) << "<!-- edited -->";
     SpriteCache(renderer.get(), sprites.string(), kept.string()).get("blob", 100, 120);
     EXPECT_EQ(files().size(), 2u);
+    fs::remove_all(dir);
+}
+
+// A launch's first frames do not wait for the disk: what they draw is written to the cache a few frames later
+// (or when the cache closes first).
+TEST_F(SpriteCacheTest, RastersDrawnAtFirstAreWrittenAfterTheFirstFrames) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("velun-later-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const fs::path kept = dir / "kept";
+    SpriteCache c(renderer.get(), shots::fixtureSprites(), kept.string());
+    const auto keptFiles = [&] {
+        std::error_code error;
+        return fs::is_directory(kept, error) ? std::distance(fs::directory_iterator(kept), fs::directory_iterator()) : 0;
+    };
+    c.get("blob", 100, 120);
+    c.get("square", 200, 200);
+    for (int frame = 0; frame < 30; ++frame) {
+        c.endFrame();
+        EXPECT_EQ(keptFiles(), 0) << "after frame " << frame;
+    }
+    c.endFrame();
+    c.endFrame();
+    EXPECT_EQ(keptFiles(), 2);
+    fs::remove_all(dir);
+}
+
+// Rasters a package ships (PNGs drawn at build time, in "rasters" beside the sprite folder) stand in for drawing
+// on a first launch, pixel for pixel what drawing gives; a sprite edited since has none.
+TEST_F(SpriteCacheTest, ShippedRastersStandInForDrawingUntilTheSpriteIsEdited) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("velun-shipped-" + std::to_string(::getpid()));
+    const fs::path sprites = dir / "sprites", shipped = dir / "rasters";
+    fs::remove_all(dir);
+    fs::create_directories(sprites);
+    fs::copy_file(fs::path(shots::fixtureSprites()) / "blob.svg", sprites / "blob.svg");
+    // What a launch leaves in its raster cache: the header and the pixels of the one raster.
+    int launches = 0;
+    const auto launch = [&] {
+        const fs::path kept = dir / ("kept" + std::to_string(++launches));
+        SpriteCache(renderer.get(), sprites.string(), kept.string()).get("blob", 100, 120);
+        std::vector<char> bytes;
+        for (auto& e : fs::directory_iterator(kept)) {
+            std::ifstream in(e.path(), std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        return bytes;
+    };
+    ::setenv("VELUN_EXPORT_RASTERS", shipped.string().c_str(), 1);
+    const std::vector<char> drawn = launch();
+    ::unsetenv("VELUN_EXPORT_RASTERS");
+    ASSERT_FALSE(drawn.empty());
+    std::vector<fs::path> pngs;
+    for (auto& e : fs::directory_iterator(shipped)) pngs.push_back(e.path());
+    ASSERT_EQ(pngs.size(), 1u);
+    EXPECT_EQ(launch(), drawn);  // the shipped picture, read back, is the drawn one
+
+    // A shipped picture of another colour shows that it is the one read, while the sprite is as it was.
+    SDL_Surface* png = IMG_Load(pngs[0].string().c_str());
+    ASSERT_NE(png, nullptr);
+    SDL_FillRect(png, nullptr, SDL_MapRGBA(png->format, 255, 0, 255, 255));
+    ASSERT_EQ(IMG_SavePNG(png, pngs[0].string().c_str()), 0);
+    SDL_FreeSurface(png);
+    const auto firstPixel = [](const std::vector<char>& raster) {
+        uint32_t p = 0;
+        std::memcpy(&p, raster.data() + 7 * sizeof(int32_t), sizeof p);
+        return p;
+    };
+    EXPECT_EQ(firstPixel(launch()), 0xFFFF00FFu);
+    std::ofstream(sprites / "blob.svg", std::ios::app) << "<!-- edited -->";
+    const std::vector<char> edited = launch();
+    ASSERT_FALSE(edited.empty());
+    EXPECT_NE(firstPixel(edited), 0xFFFF00FFu);
+    EXPECT_EQ(edited, drawn);  // drawn anew: a comment changes no pixel
     fs::remove_all(dir);
 }
 
