@@ -12,6 +12,8 @@
 namespace velun {
 namespace {
 
+// A piece moving by less than a pixel is held until it has rested this many frames.
+constexpr int restFrames = 15;
 // Past this share of the screen, changes are drawn as one whole frame.
 constexpr double wholeFrameShare = 0.6;
 constexpr size_t mostRegions = 12;
@@ -217,7 +219,7 @@ bool SdlRenderer::covered(std::vector<std::vector<std::pair<int, int>>>& rows) c
     return true;
 }
 
-void SdlRenderer::prepare(const DrawFrame& frame) {
+void SdlRenderer::prepare(const DrawFrame& frame, bool again) {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     screenWidth_ = static_cast<float>(width);
@@ -264,12 +266,50 @@ void SdlRenderer::prepare(const DrawFrame& frame) {
         else
             drawItem(item, toScreen);
     }
+    truthNow_ = vertices_;
+    holdSubPixelMoves(again);
     sprites_.endFrame();
     texts_.endFrame();
 }
 
+// A piece that has moved, turned or grown by less than a pixel (at its farthest corner) since it was
+// drawn on the kept picture stays as drawn: slow motion steps when it has gone a whole pixel, and the
+// frames between change nothing. Once it has rested a while it is drawn exactly where it is. A
+// frame drawn again whole holds what the kept picture holds, so it looks as the screen does.
+void SdlRenderer::holdSubPixelMoves(bool again) {
+    held_.assign(pieces_.size(), false);
+    if (!keptValid_ || pieces_.size() != keptPieces_.size()) return;
+    for (size_t i = 0; i < pieces_.size(); ++i) {
+        Piece& p = pieces_[i];
+        const Piece& k = keptPieces_[i];
+        if (p.signature == k.signature || p.texture != k.texture || p.vertexCount != k.vertexCount ||
+            p.indexCount != k.indexCount ||
+            !std::equal(indices_.begin() + p.firstIndex, indices_.begin() + p.firstIndex + p.indexCount,
+                        keptIndices_.begin() + k.firstIndex))
+            continue;
+        SDL_Vertex* now = vertices_.data() + p.firstVertex;
+        const SDL_Vertex* was = keptVertices_.data() + k.firstVertex;
+        const SDL_Vertex* before = truth_.data() + k.firstVertex;  // as the last frame had it, unheld
+        bool near = true, same = true;
+        for (int v = 0; v < p.vertexCount && near; ++v) {
+            near = sameColor(now[v].color, was[v].color) && now[v].tex_coord.x == was[v].tex_coord.x &&
+                   now[v].tex_coord.y == was[v].tex_coord.y && std::fabs(now[v].position.x - was[v].position.x) < 1 &&
+                   std::fabs(now[v].position.y - was[v].position.y) < 1;
+            same = same && now[v].position.x == before[v].position.x && now[v].position.y == before[v].position.y;
+        }
+        if (!near) continue;
+        if (again ? !keptHeld_[i] : same && still_[i] + 1 >= restFrames) continue;
+        std::copy(was, was + p.vertexCount, now);
+        p.bounds = k.bounds;
+        p.opaque = k.opaque;
+        p.signature = k.signature;
+        held_[i] = true;
+    }
+}
+
 void SdlRenderer::draw(const DrawFrame& frame) {
-    prepare(frame);
+    // With a kept picture, a frame drawn whole is the one just kept, drawn again.
+    prepare(frame, keptValid_);
     drawWholeFrame();
 }
 
@@ -315,7 +355,25 @@ std::vector<SDL_Rect> SdlRenderer::changedRegions() {
         }
         if (changed > area(screen) * wholeFrameShare) regions.assign(1, screen);
     }
+    // How long each piece has rested, against the last frame as it was before holding.
+    std::vector<int> still(pieces_.size(), 0);
+    if (pieces_.size() == keptPieces_.size() && still_.size() == pieces_.size())
+        for (size_t i = 0; i < pieces_.size(); ++i) {
+            const Piece& p = pieces_[i];
+            const Piece& k = keptPieces_[i];
+            const bool same = p.vertexCount == k.vertexCount &&
+                              std::equal(truthNow_.begin() + p.firstVertex, truthNow_.begin() + p.firstVertex + p.vertexCount,
+                                         truth_.begin() + k.firstVertex, [](const SDL_Vertex& a, const SDL_Vertex& b) {
+                                             return a.position.x == b.position.x && a.position.y == b.position.y;
+                                         });
+            still[i] = same ? still_[i] + 1 : 0;
+        }
+    still_ = std::move(still);
     keptPieces_ = pieces_;
+    keptVertices_ = vertices_;
+    keptIndices_ = indices_;
+    keptHeld_ = held_;
+    truth_ = truthNow_;
     keptBackground_ = background_;
     keptWidth_ = screen.w;
     keptHeight_ = screen.h;
@@ -465,7 +523,7 @@ void SdlRenderer::addLeaves(const SDL_Rect& r, size_t from, int depth) {
 }
 
 bool SdlRenderer::drawChanges(const DrawFrame& frame) {
-    prepare(frame);
+    prepare(frame, false);
     std::vector<SDL_Rect> regions = changedRegions();
     if (regions.empty()) return false;
     const int width = static_cast<int>(screenWidth_), height = static_cast<int>(screenHeight_);

@@ -95,7 +95,8 @@ private:
     static Affine worldView(float width, float height, const CameraView& camera);
     static Affine canvasView(float width, float height, Vec2 reference);
 
-    void prepare(const DrawFrame& frame);
+    // again: the frame just kept is drawn once more, whole.
+    void prepare(const DrawFrame& frame, bool again = false);
     template <class RowFn>
     void forOpaqueRows(const DrawItem& item, const Affine& s, const SpriteCache::Image& image, int top, int bottom,
                        RowFn row);
@@ -116,6 +117,7 @@ private:
     // Clears to the background and draws every piece: the frame as a whole.
     void drawWholeFrame();
     void noteHidden(const DrawItem& item, const Affine& toScreen);
+    void holdSubPixelMoves(bool again);
     std::vector<SDL_Rect> changedRegions();
     void drawRegions(const std::vector<SDL_Rect>& regions);
     void fillBackground(const SDL_Rect* rects, int count);
@@ -130,6 +132,11 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<Piece> pieces_, keptPieces_;
+    // The kept picture's pieces as drawn, as the frame had them before holding (truth_), and how
+    // many frames each has rested; the same for the frame being prepared.
+    std::vector<SDL_Vertex> keptVertices_, truth_, truthNow_;
+    std::vector<int> keptIndices_, still_;
+    std::vector<bool> held_, keptHeld_;
     std::vector<size_t> order_;
     std::vector<Request> hidden_;
     std::vector<std::vector<std::pair<int, int>>> coverage_;
