@@ -160,13 +160,24 @@ bool SdlRenderer::upright(const DrawItem& item, const Affine& s) {
     return std::fabs(s.b) <= 1e-5f && std::fabs(s.c) <= 1e-5f && s.a != 0 && s.d != 0;
 }
 
+SpriteCache::Part SdlRenderer::shownPart(const DrawItem& item, const Affine& s) const {
+    if (std::fabs(s.b) > 1e-5f || std::fabs(s.c) > 1e-5f || s.a == 0 || s.d == 0 || item.width == 0 || item.height == 0)
+        return {};
+    // Screen x = a (-w/2 + u w) + tx, y = d (h/2 - v h) + ty.
+    const float w = item.width, h = item.height;
+    const auto u = [&](float x) { return ((x - s.tx) / s.a + w / 2) / w; };
+    const auto v = [&](float y) { return (h / 2 - (y - s.ty) / s.d) / h; };
+    return {std::min(u(0), u(screenWidth_)), std::min(v(0), v(screenHeight_)), std::max(u(0), u(screenWidth_)),
+            std::max(v(0), v(screenHeight_))};
+}
+
 // The opaque part of a large upright sprite, added to the screen rows' coverage. False when it adds
 // nothing.
 bool SdlRenderer::addCoverage(const DrawItem& item, const Affine& s, std::vector<std::vector<std::pair<int, int>>>& rows) {
     if (!upright(item, s)) return false;
     const float pw = std::fabs(item.width * s.a), ph = std::fabs(item.height * s.d);
     if (pw * ph < 0.1f * screenWidth_ * screenHeight_) return false;
-    const SpriteCache::Image image = sprites_.get(item.sprite, pw, ph);
+    const SpriteCache::Image image = sprites_.get(item.sprite, pw, ph, shownPart(item, s));
     if (image.placeholder || !image.opaque) return false;
     const int width = static_cast<int>(screenWidth_);
     forOpaqueRows(item, s, image, 0, static_cast<int>(rows.size()), [&](int y, int first, int last) {
@@ -582,7 +593,8 @@ void SdlRenderer::noteHidden(const DrawItem& item, const Affine& s) {
         if (item.sprite.empty() || item.width == 0 || item.height == 0) return;
         const float pw = std::fabs(item.width) * std::hypot(s.a, s.b);
         const float ph = std::fabs(item.height) * std::hypot(s.c, s.d);
-        if (!sprites_.has(item.sprite, pw, ph)) hidden_.push_back({false, item.sprite, pw, ph, 0, false});
+        const SpriteCache::Part shown = shownPart(item, s);
+        if (!sprites_.has(item.sprite, pw, ph, shown)) hidden_.push_back({false, item.sprite, pw, ph, 0, false, shown});
         return;
     }
     // The font is asked for its size later: opening it is no work for the first frame.
@@ -600,7 +612,7 @@ void SdlRenderer::prepareHidden(double budgetMs) {
                 for (std::string_view line : layout->lines)
                     if (!line.empty() && !texts_.has(line, layout->points, r.bold)) texts_.line(line, layout->points, r.bold);
         } else
-            sprites_.get(r.name, r.width, r.height);
+            sprites_.get(r.name, r.width, r.height, r.shown);
     }
     hidden_.clear();
 }
@@ -620,7 +632,7 @@ void SdlRenderer::drawSprite(const DrawItem& item, const Affine& s) {
     if (!item.sprite.empty()) {
         const float pw = std::fabs(item.width) * std::hypot(s.a, s.b);
         const float ph = std::fabs(item.height) * std::hypot(s.c, s.d);
-        image = sprites_.get(item.sprite, pw, ph);
+        image = sprites_.get(item.sprite, pw, ph, shownPart(item, s));
         if (!image.texture) return;  // nothing of it shows
         if (image.placeholder) {
             color = {255, 255, 255, color.a};

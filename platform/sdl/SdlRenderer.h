@@ -91,6 +91,7 @@ private:
         float width = 0, height = 0;  // a sprite's pixels; a text's size in its units and its line in pixels
         int points = 0;
         bool bold = false;
+        SpriteCache::Part shown;
     };
     static Affine worldView(float width, float height, const CameraView& camera);
     static Affine canvasView(float width, float height, Vec2 reference);
@@ -101,6 +102,8 @@ private:
     void forOpaqueRows(const DrawItem& item, const Affine& s, const SpriteCache::Image& image, int top, int bottom,
                        RowFn row);
     static bool upright(const DrawItem& item, const Affine& s);
+    // The part of a sprite's unit square on the screen; all of it unless upright.
+    SpriteCache::Part shownPart(const DrawItem& item, const Affine& s) const;
     SDL_Rect opaqueRect(const DrawItem& item, const Affine& s, const SpriteCache::Image& image, const SDL_Rect& bounds);
     bool addCoverage(const DrawItem& item, const Affine& toScreen, std::vector<std::vector<std::pair<int, int>>>& rows);
     bool covered(std::vector<std::vector<std::pair<int, int>>>& rows) const;
