@@ -448,6 +448,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Start-up and frame cost of the real game, against a bare SDL2 program"};
     std::string display = "window", child, sprites, game = VELUN_GAME_BINARY, before;
     bool menuOnly = false;
+    std::vector<std::string> settings;
     int frames = 600, rounds = 9, cpuRounds = 3;
     BareOptions bare;
     app.add_option("--display", display, "window (a display, or Xvfb started here) or offscreen (the renderer alone)")
@@ -456,6 +457,7 @@ int main(int argc, char** argv) {
     app.add_option("--frames", frames, "frames of the renderer-alone timing")->check(CLI::Range(10, 100000));
     app.add_option("--rounds", rounds, "cold starts of each program (0: none)")->check(CLI::Range(0, 100));
     app.add_option("--before", before, "an earlier game binary whose still menu is measured beside, in the same rounds");
+    app.add_option("--set", settings, "a setting (KEY=VALUE) for every run of the game binary");
     app.add_flag("--menu-only", menuOnly, "of the CPU and memory measurements, the still menu alone");
     app.add_option("--cpu-rounds", cpuRounds, "runs of each CPU measurement")->check(CLI::Range(0, 20));
     app.add_option("--child", child, "internal: run one measurement (engine or bare)")
@@ -517,6 +519,8 @@ int main(int argc, char** argv) {
             }
             // The bare program's size, whatever the (virtual) screen would fit.
             args.insert(args.end(), {"--profile", fresh.string(), "--trace", "-", "--http", "sim", "--window", "540x960"});
+            if (binary == game)
+                for (const std::string& s : settings) args.insert(args.end(), {"--set", s});
             return spawnChild(binary, args);
         };
         const auto runGame = [&](std::vector<std::string> args) { return runBinary(game, std::move(args)); };
