@@ -173,16 +173,24 @@ SpriteCache::Part SdlRenderer::shownPart(const DrawItem& item, const Affine& s) 
 
 // The opaque part of a large upright sprite, added to the screen rows' coverage. False when it adds
 // nothing.
-bool SdlRenderer::addCoverage(const DrawItem& item, const Affine& s, std::vector<std::vector<std::pair<int, int>>>& rows) {
+bool SdlRenderer::addCoverage(const DrawItem& item, const Affine& s, std::vector<std::vector<std::pair<int, int>>>& rows,
+                              const std::vector<int>* at) {
     if (!upright(item, s)) return false;
     const float pw = std::fabs(item.width * s.a), ph = std::fabs(item.height * s.d);
     if (pw * ph < 0.1f * screenWidth_ * screenHeight_) return false;
     const SpriteCache::Image image = sprites_.get(item.sprite, pw, ph, shownPart(item, s));
     if (image.placeholder || !image.opaque) return false;
     const int width = static_cast<int>(screenWidth_);
-    forOpaqueRows(item, s, image, 0, static_cast<int>(rows.size()), [&](int y, int first, int last) {
-        if (last >= 0 && first < width) rows[y].push_back({first, last});
-    });
+    if (!at) {
+        forOpaqueRows(item, s, image, 0, static_cast<int>(rows.size()), [&](int y, int first, int last) {
+            if (last >= 0 && first < width) rows[y].push_back({first, last});
+        });
+        return true;
+    }
+    for (size_t i = 0; i < at->size(); ++i)
+        forOpaqueRows(item, s, image, (*at)[i], (*at)[i] + 1, [&](int, int first, int last) {
+            if (last >= 0 && first < width) rows[i].push_back({first, last});
+        });
     return true;
 }
 
@@ -259,11 +267,24 @@ void SdlRenderer::prepare(const DrawFrame& frame, bool again) {
     const auto itemAt = [&](size_t k) -> const DrawItem& {
         return k < order_.size() ? frame.world[order_[k]] : frame.canvas[k - order_.size()];
     };
-    coverage_.assign(static_cast<size_t>(std::max(height, 0)), {});
-    for (size_t k = count; k-- > 0;) {
+    // The top, middle and bottom rows first: on most frames one of them is not covered, and the
+    // rest need not be looked at.
+    const std::vector<int> probes{0, height / 2, height - 1};
+    coverage_.assign(probes.size(), {});
+    size_t probed = count;  // the item from which on the probe rows are covered
+    for (size_t k = count; k-- > 0 && height > 0;) {
         const DrawItem& item = itemAt(k);
-        if (addCoverage(item, (k < order_.size() ? world : canvas).then(item.transform), coverage_) &&
+        if (addCoverage(item, (k < order_.size() ? world : canvas).then(item.transform), coverage_, &probes) &&
             covered(coverage_)) {
+            probed = k;
+            break;
+        }
+    }
+    if (probed < count) coverage_.assign(static_cast<size_t>(height), {});
+    for (size_t k = probed < count ? count : 0; k-- > 0;) {
+        const DrawItem& item = itemAt(k);
+        if (addCoverage(item, (k < order_.size() ? world : canvas).then(item.transform), coverage_, nullptr) &&
+            k <= probed && covered(coverage_)) {
             first = k;
             break;
         }

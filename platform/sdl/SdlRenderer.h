@@ -105,7 +105,9 @@ private:
     // The part of a sprite's unit square on the screen; all of it unless upright.
     SpriteCache::Part shownPart(const DrawItem& item, const Affine& s) const;
     SDL_Rect opaqueRect(const DrawItem& item, const Affine& s, const SpriteCache::Image& image, const SDL_Rect& bounds);
-    bool addCoverage(const DrawItem& item, const Affine& toScreen, std::vector<std::vector<std::pair<int, int>>>& rows);
+    // Into rows[i] the screen row at[i] (every row, in order, without at).
+    bool addCoverage(const DrawItem& item, const Affine& toScreen, std::vector<std::vector<std::pair<int, int>>>& rows,
+                     const std::vector<int>* at);
     bool covered(std::vector<std::vector<std::pair<int, int>>>& rows) const;
     void drawItem(const DrawItem& item, const Affine& toScreen);
     void drawSprite(const DrawItem& item, const Affine& toScreen);
