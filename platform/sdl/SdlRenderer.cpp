@@ -615,7 +615,11 @@ void SdlRenderer::noteHidden(const DrawItem& item, const Affine& s) {
         const float pw = std::fabs(item.width) * std::hypot(s.a, s.b);
         const float ph = std::fabs(item.height) * std::hypot(s.c, s.d);
         const SpriteCache::Part shown = shownPart(item, s);
-        if (!sprites_.has(item.sprite, pw, ph, shown)) hidden_.push_back({false, item.sprite, pw, ph, 0, false, shown});
+        // One made ready is kept as one drawn is, for when the cover opens.
+        if (sprites_.has(item.sprite, pw, ph, shown))
+            sprites_.get(item.sprite, pw, ph, shown);
+        else
+            hidden_.push_back({false, item.sprite, pw, ph, 0, false, shown});
         return;
     }
     // The font is asked for its size later: opening it is no work for the first frame.

@@ -245,6 +245,17 @@ SpriteCache::Image SpriteCache::get(const std::string& stem, float pixelWidth, f
         key(sprite, sizeStep(std::max(pixelWidth, 1.0f)), sizeStep(std::max(pixelHeight, 1.0f)), shown);
     auto it = sprite.sizes.find(size);
     if (it == sprite.sizes.end()) {
+        // Large rasters of it not drawn in the last frames go first: a sprite whose size or part
+        // shown has changed (a camera easing to another size) does not hold both at once.
+        for (auto old = sprite.sizes.begin(); old != sprite.sizes.end();) {
+            const Image& i = old->second.image;
+            if (!old->second.slot.texture && i.texture && i.width * i.height >= smallestCut && old->second.lastFrame + 2 < frame_) {
+                release(old->second);
+                old = sprite.sizes.erase(old);
+            } else {
+                ++old;
+            }
+        }
         Texture made;
         if (!rasterise(stem, sprite, size[0], size[1], size[2], made)) return placeholder();
         it = sprite.sizes.emplace(size, std::move(made)).first;

@@ -214,6 +214,26 @@ TEST_F(SpriteCacheTest, AHugeSpriteIsRasterisedOnlyAroundThePartShown) {
     }
 }
 
+// A large raster not drawn for a few frames goes when another of the same sprite is made (a camera
+// easing to a new size does not hold both); two drawn on the same frames both stay.
+TEST_F(SpriteCacheTest, ALargeRasterGivesWayToItsSuccessor) {
+    const SpriteCache::Part left{0, 0.3f, 1, 0.45f}, right{0, 0.55f, 1, 0.7f};  // strips across, a quarter of it
+    cache->get("blob", 1200, 1700, left);
+    cache->get("blob", 1200, 1700, right);
+    cache->endFrame();
+    cache->get("blob", 1200, 1700, left);
+    cache->get("blob", 1200, 1700, right);
+    EXPECT_EQ(cache->textureCount(), 2u);
+    for (int frame = 0; frame < 3; ++frame) {
+        cache->get("blob", 1200, 1700, right);
+        cache->endFrame();
+    }
+    cache->get("blob", 800, 1100, right);  // the one drawn lately stays, the other goes
+    EXPECT_EQ(cache->textureCount(), 2u);
+    cache->get("blob", 100, 100);  // small ones take nothing away
+    EXPECT_EQ(cache->textureCount(), 3u);
+}
+
 TEST_F(SpriteCacheTest, UnusedSizesAreLetGoAndMadeAgainWhenNeeded) {
     cache->get("square", 30, 30);
     cache->get("blob", 30, 30);
