@@ -227,7 +227,7 @@ bool Runner::startGame(const Devices& devices) {
     if (!o_.seed && !o_.headless) log::info("seed " + std::to_string(seed) + " (--seed " + std::to_string(seed) + " replays this run)");
     engine_->random().seed(seed);
     // In a window a still screen with idle motion is presented only as often as that motion needs.
-    if (!o_.headless) engine_->setIdleMotionRate(settings_.getDouble("idleMotionRate", 20));
+    if (!o_.headless) engine_->setIdleMotionRate(settings_.getDouble("idleMotionRate", 8));
 
     if (!o_.script.empty()) {
         std::string text;

@@ -7,7 +7,9 @@
 // - the process CPU per frame (every thread of it) of a busy match (ten avatars seated) against the
 //   bare program drawing as many sprites and texts, and of the still menu against the bare program,
 //   both at the display's rate (vsync);
+// - the peak resident memory of the still menu against the bare program's;
 // - the menu's texture memory, and the largest sprite texture against the pixels it is drawn at;
+// - with --before, an earlier game binary's still menu measured in the same rounds, side by side;
 // - the renderer alone drawing a game-like frame, in wall time.
 // The game runs exit after a fixed number of frames through the game's own quit path (--frames).
 // Needs a display: with none set it starts Xvfb itself.
@@ -17,6 +19,7 @@
 #include <SDL2/SDL_ttf.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -327,6 +330,7 @@ struct Line {
 
 struct Run {
     bool ok = false;
+    double peakMiB = 0;  // the child's peak resident size
     std::vector<Line> lines;
     const Line* find(const std::string& part) const {
         for (const Line& l : lines)
@@ -378,7 +382,9 @@ Run spawnChild(const std::string& program, const std::vector<std::string>& args,
     }
     std::fclose(in);
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.peakMiB = usage.ru_maxrss / 1024.0;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }
@@ -455,7 +461,9 @@ struct OwnDisplay {
 
 int main(int argc, char** argv) {
     CLI::App app{"Start-up and frame cost of the real game, against a bare SDL2 program"};
-    std::string display = "window", child, sprites, game = VELUN_GAME_BINARY;
+    std::string display = "window", child, sprites, game = VELUN_GAME_BINARY, before;
+    bool menuOnly = false;
+    std::vector<std::string> settings;
     int frames = 600, rounds = 9, cpuRounds = 3;
     BareOptions bare;
     std::vector<std::string> debs;
@@ -465,7 +473,10 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"window", "offscreen"}));
     app.add_option("--game", game, "the game binary");
     app.add_option("--frames", frames, "frames of the renderer-alone timing")->check(CLI::Range(10, 100000));
-    app.add_option("--rounds", rounds, "cold starts of each program")->check(CLI::Range(1, 100));
+    app.add_option("--rounds", rounds, "cold starts of each program (0: none)")->check(CLI::Range(0, 100));
+    app.add_option("--before", before, "an earlier game binary whose still menu is measured beside, in the same rounds");
+    app.add_option("--set", settings, "a setting (KEY=VALUE) for every run of the game binary");
+    app.add_flag("--menu-only", menuOnly, "of the CPU and memory measurements, the still menu alone");
     app.add_option("--cpu-rounds", cpuRounds, "runs of each CPU measurement")->check(CLI::Range(0, 20));
     app.add_option("--child", child, "internal: run one measurement (engine or bare)")
         ->check(CLI::IsMember({"engine", "bare"}));
@@ -515,8 +526,8 @@ int main(int argc, char** argv) {
         const fs::path idleScript = dir / "idle.jsonl", busyScript = dir / "busy.jsonl";
         std::ofstream(idleScript) << R"({"t": 8, "do": "dump", "label": "mark"})" "\n";
         std::ofstream(busyScript) << R"({"t": 14, "do": "dump", "label": "mark"})" "\n";
-        const auto runGame = [&](std::vector<std::string> args, const std::string& binary = "",
-                                 const std::vector<std::string>& environment = {}) {
+        const auto runBinary = [&](const std::string& binary, std::vector<std::string> args,
+                                   const std::vector<std::string>& environment = {}) {
             // The profile with its side files, as the store left it: a copy without its seal, or
             // beside the last run's, is taken for a damaged profile and set aside at start.
             for (const char* side : {"", "-wal", "-shm", "-seal"}) {
@@ -527,7 +538,13 @@ int main(int argc, char** argv) {
             }
             // The bare program's size, whatever the (virtual) screen would fit.
             args.insert(args.end(), {"--profile", fresh.string(), "--trace", "-", "--http", "sim", "--window", "540x960"});
-            return spawnChild(binary.empty() ? game : binary, args, environment);
+            if (binary == game)
+                for (const std::string& s : settings) args.insert(args.end(), {"--set", s});
+            return spawnChild(binary, args, environment);
+        };
+        const auto runGame = [&](std::vector<std::string> args, const std::string& binary = "",
+                                 const std::vector<std::string>& environment = {}) {
+            return runBinary(binary.empty() ? game : binary, std::move(args), environment);
         };
         const std::vector<std::string> match{"--scene", "game", "--seed", "2"};
         // A first launch: the menu with a raster cache of its own, empty (the build's game finds the set-up
@@ -594,7 +611,7 @@ int main(int argc, char** argv) {
                 launchRatio[k].push_back(cReady->ms / bkReady->ms);
             }
         }
-        if (ok) {
+        if (ok && rounds > 0) {
             const auto show = [](const char* what, const std::vector<double>& ms, const std::vector<double>& ratio,
                                  const char* target) {
                 const Spread t = spread(ms), r = spread(ratio);
@@ -635,19 +652,37 @@ int main(int argc, char** argv) {
             perFrame = (done->cpu - mark->cpu) / (frames - 1 - frames / 2);
             return true;
         };
-        std::vector<double> idleRatio, busyRatio, idleGame, idleBare, busyGame, busyBare;
-        std::string idleStats, busyStats;
+        // The still menu of the game (and of the earlier binary, when given) beside the bare program,
+        // in CPU per frame and in peak resident memory; then the busy match.
+        struct Still {
+            std::vector<double> cpu, cpuRatio, peak, peakRatio;
+            std::string stats;
+        };
+        Still now, earlier;
+        std::vector<double> idleBare, bareBusy, busyRatio, busyGame, barePeak;
+        std::string busyStats;
+        const std::vector<std::string> idleArgs{"--frames", "840", "--script", idleScript.string()};
         for (int i = 0; i < cpuRounds && ok; ++i) {
-            double g = 0, b = 0;
-            const Run idle = runGame({"--frames", "840", "--script", idleScript.string()});
+            double g = 0, b = 0, e = 0;
+            const Run idle = runGame(idleArgs);
+            const Run was = before.empty() ? Run{} : runBinary(before, idleArgs);
             const Run still = runBareChild(12, 10, 720);
-            if (!gameCpu(idle, g, idleStats) || !bareCpu(still, 720, b)) {
+            if (!gameCpu(idle, g, now.stats) || !bareCpu(still, 720, b) ||
+                (!before.empty() && !gameCpu(was, e, earlier.stats))) {
                 fail("the still-menu measurement");
                 break;
             }
-            idleGame.push_back(g * 1e3);
             idleBare.push_back(b * 1e3);
-            idleRatio.push_back(g / b);
+            barePeak.push_back(still.peakMiB);
+            const auto note = [&](Still& into, const Run& r, double perFrame) {
+                into.cpu.push_back(perFrame * 1e3);
+                into.cpuRatio.push_back(perFrame / b);
+                into.peak.push_back(r.peakMiB);
+                into.peakRatio.push_back(r.peakMiB / still.peakMiB);
+            };
+            note(now, idle, g);
+            if (!before.empty()) note(earlier, was, e);
+            if (menuOnly) continue;
             std::vector<std::string> args = match;
             args.insert(args.end(), {"--frames", "1560", "--script", busyScript.string()});
             const Run busy = runGame(args);
@@ -664,27 +699,37 @@ int main(int argc, char** argv) {
                 break;
             }
             busyGame.push_back(g * 1e3);
-            busyBare.push_back(b * 1e3);
+            bareBusy.push_back(b * 1e3);
             busyRatio.push_back(g / b);
         }
         if (ok && cpuRounds > 0) {
             const auto show = [](const char* what, const std::vector<double>& game, const std::vector<double>& bare,
-                                 const std::vector<double>& ratio) {
+                                 const std::vector<double>& ratio, const char* target) {
                 const Spread r = spread(ratio);
-                std::printf("  %-26s game %6.2f ms  bare %6.2f ms   ratio min %.2f median %.2f max %.2f"
-                            "   (target 1.5 or less)\n",
-                            what, spread(game).median, spread(bare).median, r.min, r.median, r.max);
+                std::printf("  %-26s game %6.2f ms  bare %6.2f ms   ratio min %.2f median %.2f max %.2f   (target %s)\n",
+                            what, spread(game).median, spread(bare).median, r.min, r.median, r.max, target);
             };
-            std::printf("process CPU per frame at the display's rate (%d runs each):\n", cpuRounds);
-            show("busy match (ten avatars)", busyGame, busyBare, busyRatio);
-            show("still menu", idleGame, idleBare, idleRatio);
             const auto tail = [](const std::string& s) {
                 const size_t at = s.find("\"line\":\"window: ");
                 std::string t = at == std::string::npos ? s : s.substr(at + 8);
                 return t.substr(0, t.find('"'));
             };
-            std::printf("  match run: %s\n  menu run:  %s\n", tail(busyStats).c_str(), tail(idleStats).c_str());
-            std::printf("  menu texture memory: %.2f MiB\n", numberAfter(idleStats, "textures "));
+            std::printf("process CPU per frame at the display's rate (%d runs each):\n", cpuRounds);
+            if (!menuOnly) show("busy match (ten avatars)", busyGame, bareBusy, busyRatio, "1.5 or less");
+            show("still menu", now.cpu, idleBare, now.cpuRatio, "0.5 or less");
+            if (!before.empty()) show("still menu, --before", earlier.cpu, idleBare, earlier.cpuRatio, "0.5 or less");
+            std::printf("peak resident memory (MiB, the same runs):\n");
+            const auto showPeak = [&](const char* what, const Still& s) {
+                const Spread r = spread(s.peakRatio);
+                std::printf("  %-26s game %6.1f MiB  bare %6.1f MiB   ratio min %.2f median %.2f max %.2f   (target 1.3 or less)\n",
+                            what, spread(s.peak).median, spread(barePeak).median, r.min, r.median, r.max);
+            };
+            showPeak("still menu", now);
+            if (!before.empty()) showPeak("still menu, --before", earlier);
+            if (!menuOnly) std::printf("  match run: %s\n", tail(busyStats).c_str());
+            std::printf("  menu run:  %s\n", tail(now.stats).c_str());
+            if (!before.empty()) std::printf("  --before:  %s\n", tail(earlier.stats).c_str());
+            std::printf("  menu texture memory: %.2f MiB\n", numberAfter(now.stats, "textures "));
         }
     }
 

@@ -12,6 +12,8 @@
 namespace velun {
 namespace {
 
+// A piece moving by less than a pixel is held until it has rested this many frames.
+constexpr int restFrames = 15;
 // Past this share of the screen, changes are drawn as one whole frame.
 constexpr double wholeFrameShare = 0.6;
 constexpr size_t mostRegions = 12;
@@ -158,18 +160,37 @@ bool SdlRenderer::upright(const DrawItem& item, const Affine& s) {
     return std::fabs(s.b) <= 1e-5f && std::fabs(s.c) <= 1e-5f && s.a != 0 && s.d != 0;
 }
 
+SpriteCache::Part SdlRenderer::shownPart(const DrawItem& item, const Affine& s) const {
+    if (std::fabs(s.b) > 1e-5f || std::fabs(s.c) > 1e-5f || s.a == 0 || s.d == 0 || item.width == 0 || item.height == 0)
+        return {};
+    // Screen x = a (-w/2 + u w) + tx, y = d (h/2 - v h) + ty.
+    const float w = item.width, h = item.height;
+    const auto u = [&](float x) { return ((x - s.tx) / s.a + w / 2) / w; };
+    const auto v = [&](float y) { return (h / 2 - (y - s.ty) / s.d) / h; };
+    return {std::min(u(0), u(screenWidth_)), std::min(v(0), v(screenHeight_)), std::max(u(0), u(screenWidth_)),
+            std::max(v(0), v(screenHeight_))};
+}
+
 // The opaque part of a large upright sprite, added to the screen rows' coverage. False when it adds
 // nothing.
-bool SdlRenderer::addCoverage(const DrawItem& item, const Affine& s, std::vector<std::vector<std::pair<int, int>>>& rows) {
+bool SdlRenderer::addCoverage(const DrawItem& item, const Affine& s, std::vector<std::vector<std::pair<int, int>>>& rows,
+                              const std::vector<int>* at) {
     if (!upright(item, s)) return false;
     const float pw = std::fabs(item.width * s.a), ph = std::fabs(item.height * s.d);
     if (pw * ph < 0.1f * screenWidth_ * screenHeight_) return false;
-    const SpriteCache::Image image = sprites_.get(item.sprite, pw, ph);
+    const SpriteCache::Image image = sprites_.get(item.sprite, pw, ph, shownPart(item, s));
     if (image.placeholder || !image.opaque) return false;
     const int width = static_cast<int>(screenWidth_);
-    forOpaqueRows(item, s, image, 0, static_cast<int>(rows.size()), [&](int y, int first, int last) {
-        if (last >= 0 && first < width) rows[y].push_back({first, last});
-    });
+    if (!at) {
+        forOpaqueRows(item, s, image, 0, static_cast<int>(rows.size()), [&](int y, int first, int last) {
+            if (last >= 0 && first < width) rows[y].push_back({first, last});
+        });
+        return true;
+    }
+    for (size_t i = 0; i < at->size(); ++i)
+        forOpaqueRows(item, s, image, (*at)[i], (*at)[i] + 1, [&](int, int first, int last) {
+            if (last >= 0 && first < width) rows[i].push_back({first, last});
+        });
     return true;
 }
 
@@ -217,7 +238,7 @@ bool SdlRenderer::covered(std::vector<std::vector<std::pair<int, int>>>& rows) c
     return true;
 }
 
-void SdlRenderer::prepare(const DrawFrame& frame) {
+void SdlRenderer::prepare(const DrawFrame& frame, bool again) {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     screenWidth_ = static_cast<float>(width);
@@ -246,11 +267,24 @@ void SdlRenderer::prepare(const DrawFrame& frame) {
     const auto itemAt = [&](size_t k) -> const DrawItem& {
         return k < order_.size() ? frame.world[order_[k]] : frame.canvas[k - order_.size()];
     };
-    coverage_.assign(static_cast<size_t>(std::max(height, 0)), {});
-    for (size_t k = count; k-- > 0;) {
+    // The top, middle and bottom rows first: on most frames one of them is not covered, and the
+    // rest need not be looked at.
+    const std::vector<int> probes{0, height / 2, height - 1};
+    coverage_.assign(probes.size(), {});
+    size_t probed = count;  // the item from which on the probe rows are covered
+    for (size_t k = count; k-- > 0 && height > 0;) {
         const DrawItem& item = itemAt(k);
-        if (addCoverage(item, (k < order_.size() ? world : canvas).then(item.transform), coverage_) &&
+        if (addCoverage(item, (k < order_.size() ? world : canvas).then(item.transform), coverage_, &probes) &&
             covered(coverage_)) {
+            probed = k;
+            break;
+        }
+    }
+    if (probed < count) coverage_.assign(static_cast<size_t>(height), {});
+    for (size_t k = probed < count ? count : 0; k-- > 0;) {
+        const DrawItem& item = itemAt(k);
+        if (addCoverage(item, (k < order_.size() ? world : canvas).then(item.transform), coverage_, nullptr) &&
+            k <= probed && covered(coverage_)) {
             first = k;
             break;
         }
@@ -264,12 +298,50 @@ void SdlRenderer::prepare(const DrawFrame& frame) {
         else
             drawItem(item, toScreen);
     }
+    truthNow_ = vertices_;
+    holdSubPixelMoves(again);
     sprites_.endFrame();
     texts_.endFrame();
 }
 
+// A piece that has moved, turned or grown by less than a pixel (at its farthest corner) since it was
+// drawn on the kept picture stays as drawn: slow motion steps when it has gone a whole pixel, and the
+// frames between change nothing. Once it has rested a while it is drawn exactly where it is. A
+// frame drawn again whole holds what the kept picture holds, so it looks as the screen does.
+void SdlRenderer::holdSubPixelMoves(bool again) {
+    held_.assign(pieces_.size(), false);
+    if (!keptValid_ || pieces_.size() != keptPieces_.size()) return;
+    for (size_t i = 0; i < pieces_.size(); ++i) {
+        Piece& p = pieces_[i];
+        const Piece& k = keptPieces_[i];
+        if (p.signature == k.signature || p.texture != k.texture || p.vertexCount != k.vertexCount ||
+            p.indexCount != k.indexCount ||
+            !std::equal(indices_.begin() + p.firstIndex, indices_.begin() + p.firstIndex + p.indexCount,
+                        keptIndices_.begin() + k.firstIndex))
+            continue;
+        SDL_Vertex* now = vertices_.data() + p.firstVertex;
+        const SDL_Vertex* was = keptVertices_.data() + k.firstVertex;
+        const SDL_Vertex* before = truth_.data() + k.firstVertex;  // as the last frame had it, unheld
+        bool near = true, same = true;
+        for (int v = 0; v < p.vertexCount && near; ++v) {
+            near = sameColor(now[v].color, was[v].color) && now[v].tex_coord.x == was[v].tex_coord.x &&
+                   now[v].tex_coord.y == was[v].tex_coord.y && std::fabs(now[v].position.x - was[v].position.x) < 1 &&
+                   std::fabs(now[v].position.y - was[v].position.y) < 1;
+            same = same && now[v].position.x == before[v].position.x && now[v].position.y == before[v].position.y;
+        }
+        if (!near) continue;
+        if (again ? !keptHeld_[i] : same && still_[i] + 1 >= restFrames) continue;
+        std::copy(was, was + p.vertexCount, now);
+        p.bounds = k.bounds;
+        p.opaque = k.opaque;
+        p.signature = k.signature;
+        held_[i] = true;
+    }
+}
+
 void SdlRenderer::draw(const DrawFrame& frame) {
-    prepare(frame);
+    // With a kept picture, a frame drawn whole is the one just kept, drawn again.
+    prepare(frame, keptValid_);
     drawWholeFrame();
 }
 
@@ -315,7 +387,25 @@ std::vector<SDL_Rect> SdlRenderer::changedRegions() {
         }
         if (changed > area(screen) * wholeFrameShare) regions.assign(1, screen);
     }
+    // How long each piece has rested, against the last frame as it was before holding.
+    std::vector<int> still(pieces_.size(), 0);
+    if (pieces_.size() == keptPieces_.size() && still_.size() == pieces_.size())
+        for (size_t i = 0; i < pieces_.size(); ++i) {
+            const Piece& p = pieces_[i];
+            const Piece& k = keptPieces_[i];
+            const bool same = p.vertexCount == k.vertexCount &&
+                              std::equal(truthNow_.begin() + p.firstVertex, truthNow_.begin() + p.firstVertex + p.vertexCount,
+                                         truth_.begin() + k.firstVertex, [](const SDL_Vertex& a, const SDL_Vertex& b) {
+                                             return a.position.x == b.position.x && a.position.y == b.position.y;
+                                         });
+            still[i] = same ? still_[i] + 1 : 0;
+        }
+    still_ = std::move(still);
     keptPieces_ = pieces_;
+    keptVertices_ = vertices_;
+    keptIndices_ = indices_;
+    keptHeld_ = held_;
+    truth_ = truthNow_;
     keptBackground_ = background_;
     keptWidth_ = screen.w;
     keptHeight_ = screen.h;
@@ -465,7 +555,7 @@ void SdlRenderer::addLeaves(const SDL_Rect& r, size_t from, int depth) {
 }
 
 bool SdlRenderer::drawChanges(const DrawFrame& frame) {
-    prepare(frame);
+    prepare(frame, false);
     std::vector<SDL_Rect> regions = changedRegions();
     if (regions.empty()) return false;
     const int width = static_cast<int>(screenWidth_), height = static_cast<int>(screenHeight_);
@@ -544,7 +634,12 @@ void SdlRenderer::noteHidden(const DrawItem& item, const Affine& s) {
         if (item.sprite.empty() || item.width == 0 || item.height == 0) return;
         const float pw = std::fabs(item.width) * std::hypot(s.a, s.b);
         const float ph = std::fabs(item.height) * std::hypot(s.c, s.d);
-        if (!sprites_.has(item.sprite, pw, ph)) hidden_.push_back({false, item.sprite, pw, ph, 0, false});
+        const SpriteCache::Part shown = shownPart(item, s);
+        // One made ready is kept as one drawn is, for when the cover opens.
+        if (sprites_.has(item.sprite, pw, ph, shown))
+            sprites_.get(item.sprite, pw, ph, shown);
+        else
+            hidden_.push_back({false, item.sprite, pw, ph, 0, false, shown});
         return;
     }
     // The font is asked for its size later: opening it is no work for the first frame.
@@ -562,7 +657,7 @@ void SdlRenderer::prepareHidden(double budgetMs) {
                 for (std::string_view line : layout->lines)
                     if (!line.empty() && !texts_.has(line, layout->points, r.bold)) texts_.line(line, layout->points, r.bold);
         } else
-            sprites_.get(r.name, r.width, r.height);
+            sprites_.get(r.name, r.width, r.height, r.shown);
     }
     hidden_.clear();
 }
@@ -582,7 +677,7 @@ void SdlRenderer::drawSprite(const DrawItem& item, const Affine& s) {
     if (!item.sprite.empty()) {
         const float pw = std::fabs(item.width) * std::hypot(s.a, s.b);
         const float ph = std::fabs(item.height) * std::hypot(s.c, s.d);
-        image = sprites_.get(item.sprite, pw, ph);
+        image = sprites_.get(item.sprite, pw, ph, shownPart(item, s));
         if (!image.texture) return;  // nothing of it shows
         if (image.placeholder) {
             color = {255, 255, 255, color.a};

@@ -96,17 +96,23 @@ private:
         float width = 0, height = 0;  // a sprite's pixels; a text's size in its units and its line in pixels
         int points = 0;
         bool bold = false;
+        SpriteCache::Part shown;
     };
     static Affine worldView(float width, float height, const CameraView& camera);
     static Affine canvasView(float width, float height, Vec2 reference);
 
-    void prepare(const DrawFrame& frame);
+    // again: the frame just kept is drawn once more, whole.
+    void prepare(const DrawFrame& frame, bool again = false);
     template <class RowFn>
     void forOpaqueRows(const DrawItem& item, const Affine& s, const SpriteCache::Image& image, int top, int bottom,
                        RowFn row);
     static bool upright(const DrawItem& item, const Affine& s);
+    // The part of a sprite's unit square on the screen; all of it unless upright.
+    SpriteCache::Part shownPart(const DrawItem& item, const Affine& s) const;
     SDL_Rect opaqueRect(const DrawItem& item, const Affine& s, const SpriteCache::Image& image, const SDL_Rect& bounds);
-    bool addCoverage(const DrawItem& item, const Affine& toScreen, std::vector<std::vector<std::pair<int, int>>>& rows);
+    // Into rows[i] the screen row at[i] (every row, in order, without at).
+    bool addCoverage(const DrawItem& item, const Affine& toScreen, std::vector<std::vector<std::pair<int, int>>>& rows,
+                     const std::vector<int>* at);
     bool covered(std::vector<std::vector<std::pair<int, int>>>& rows) const;
     void drawItem(const DrawItem& item, const Affine& toScreen);
     void drawSprite(const DrawItem& item, const Affine& toScreen);
@@ -121,6 +127,7 @@ private:
     // Clears to the background and draws every piece: the frame as a whole.
     void drawWholeFrame();
     void noteHidden(const DrawItem& item, const Affine& toScreen);
+    void holdSubPixelMoves(bool again);
     std::vector<SDL_Rect> changedRegions();
     void drawRegions(const std::vector<SDL_Rect>& regions);
     void fillBackground(const SDL_Rect* rects, int count);
@@ -135,6 +142,11 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<Piece> pieces_, keptPieces_;
+    // The kept picture's pieces as drawn, as the frame had them before holding (truth_), and how
+    // many frames each has rested; the same for the frame being prepared.
+    std::vector<SDL_Vertex> keptVertices_, truth_, truthNow_;
+    std::vector<int> keptIndices_, still_;
+    std::vector<bool> held_, keptHeld_;
     std::vector<size_t> order_;
     std::vector<Request> hidden_;
     std::vector<std::vector<std::pair<int, int>>> coverage_;

@@ -27,6 +27,9 @@ constexpr int smallestKept = 64 * 64;
 constexpr uint64_t storeAfterFrames = 30;
 // Neighbouring texels of a picture without edges differ by at most this, in any channel.
 constexpr int smoothStep = 3;
+// A raster of more pixels than this is cut to the part shown, in eighths, where that saves a quarter.
+constexpr int smallestCut = 512 * 512;
+constexpr int cutSteps = 8;
 
 // Stems come from scene data: keep them inside the sprite folder.
 bool safeStem(const std::string& stem) {
@@ -107,28 +110,34 @@ std::string SpriteCache::defaultCacheDirectory() {
     return "";
 }
 
-std::string SpriteCache::rasterName(const std::string& stem, const Sprite& sprite, int width, int height) {
+std::string SpriteCache::rasterName(const std::string& stem, const Sprite& sprite, int width, int height, int part) {
     uint64_t h = 1469598103934665603ull;
     for (char c : sprite.svg) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     std::string name = stem;
     std::replace(name.begin(), name.end(), '/', '-');
     char tail[64];
-    std::snprintf(tail, sizeof tail, "-%dx%d-%016llx", width, height, static_cast<unsigned long long>(h));
+    const SDL_Rect c = cropOf(width, height, part);
+    if (part)
+        std::snprintf(tail, sizeof tail, "-%dx%d-%d,%d,%dx%d-%016llx", width, height, c.x, c.y, c.w, c.h,
+                      static_cast<unsigned long long>(h));
+    else
+        std::snprintf(tail, sizeof tail, "-%dx%d-%016llx", width, height, static_cast<unsigned long long>(h));
     return name + tail;
 }
 
-std::string SpriteCache::cachePath(const std::string& stem, const Sprite& sprite, int width, int height) const {
-    return cacheDirectory_ + "/" + rasterName(stem, sprite, width, height) + ".raster";
+std::string SpriteCache::cachePath(const std::string& stem, const Sprite& sprite, int width, int height, int part) const {
+    return cacheDirectory_ + "/" + rasterName(stem, sprite, width, height, part) + ".raster";
 }
 
-// The picture as the package's build drew it, when it drew this sprite's text at this size.
-SDL_Surface* SpriteCache::shipped(const std::string& stem, const Sprite& sprite, int width, int height) {
+// The picture as the package's build drew it, when it drew this sprite's text at this size and part.
+SDL_Surface* SpriteCache::shipped(const std::string& stem, const Sprite& sprite, int width, int height, int part) {
     if (shippedLoader_.joinable()) shippedLoader_.join();
-    const auto it = shipped_.find(rasterName(stem, sprite, width, height));
+    const auto it = shipped_.find(rasterName(stem, sprite, width, height, part));
     if (it == shipped_.end()) return nullptr;
     SDL_Surface* png = it->second;
     shipped_.erase(it);
-    if (png->w == width && png->h == height) return png;
+    const SDL_Rect crop = cropOf(width, height, part);
+    if (png->w == crop.w && png->h == crop.h) return png;
     SDL_FreeSurface(png);
     return nullptr;
 }
@@ -211,40 +220,112 @@ std::string SpriteCache::stretched(const std::string& svg, int width, int height
     return svg.substr(0, open) + tag + svg.substr(close);
 }
 
-// The size held for these drawn pixels: the step's own, or else the smallest held one that holds at
-// least the pixels drawn on each axis and at most twice their number, as a step of its own would. A
-// sprite shrunk a little (the whole view, when a banner takes the bottom of the screen) is drawn from
-// the raster it has rather than made again, which for a large one takes longer than a frame.
+// The size held for these drawn pixels: the step's own, or else the smallest held one of the same part
+// that holds at least the pixels drawn on each axis and at most twice their number, as a step of its
+// own would. A sprite shrunk a little (the whole view, when a banner takes the bottom of the screen) is
+// drawn from the raster it has rather than made again, which for a large one takes longer than a frame.
 template <class Sizes>
-auto SpriteCache::heldFor(Sizes& sizes, float pixelWidth, float pixelHeight) {
+auto SpriteCache::heldFor(Sizes& sizes, const std::array<int, 3>& wanted, float pixelWidth, float pixelHeight) {
     const float w = std::max(pixelWidth, 1.0f), h = std::max(pixelHeight, 1.0f);
-    auto best = sizes.find({sizeStep(w), sizeStep(h)});
+    auto best = sizes.find(wanted);
     if (best != sizes.end()) return best;
     for (auto it = sizes.begin(); it != sizes.end(); ++it) {
-        const auto [sw, sh] = it->first;
-        if (sw < w || sh < h || static_cast<double>(sw) * sh > 2.0 * w * h) continue;
-        if (best == sizes.end() || static_cast<long>(sw) * sh < static_cast<long>(best->first.first) * best->first.second)
+        const auto [sw, sh, part] = it->first;
+        if (part != wanted[2] || sw < w || sh < h || static_cast<double>(sw) * sh > 2.0 * w * h) continue;
+        if (best == sizes.end() || static_cast<long>(sw) * sh < static_cast<long>(best->first[0]) * best->first[1])
             best = it;
     }
     return best;
 }
 
+std::string SpriteCache::cut(const std::string& svg, int width, int height, SDL_Rect crop) {
+    if (svg.find('%') != std::string::npos) return "";
+    const std::string whole = stretched(svg, width, height);
+    size_t open = whole.find("<svg");
+    while (open != std::string::npos && open + 4 < whole.size() &&
+           !std::isspace(static_cast<unsigned char>(whole[open + 4])) && whole[open + 4] != '>')
+        open = whole.find("<svg", open + 4);
+    if (open == std::string::npos) return "";
+    const size_t close = whole.find('>', open);
+    if (close == std::string::npos) return "";
+    std::string tag = whole.substr(open, close - open);
+    const Attribute box = findAttribute(tag, "viewBox");
+    float x = 0, y = 0, w = 0, h = 0;
+    if (box.begin == std::string::npos || std::sscanf(box.value.c_str(), "%f%*[ ,]%f%*[ ,]%f%*[ ,]%f", &x, &y, &w, &h) != 4 ||
+        w <= 0 || h <= 0)
+        return "";
+    // At the whole's scale, so that the pixels kept are the whole's.
+    const float sx = w / static_cast<float>(width), sy = h / static_cast<float>(height);
+    std::vector<Attribute> drop{box, findAttribute(tag, "width"), findAttribute(tag, "height")};
+    std::sort(drop.begin(), drop.end(), [](const Attribute& a, const Attribute& b) { return a.begin > b.begin; });
+    for (const Attribute& a : drop)
+        if (a.begin != std::string::npos) tag.erase(a.begin, a.end - a.begin);
+    char added[256];
+    std::snprintf(added, sizeof added, " viewBox=\"%.6g %.6g %.6g %.6g\" width=\"%d\" height=\"%d\"", x + crop.x * sx,
+                  y + crop.y * sy, crop.w * sx, crop.h * sy, crop.w, crop.h);
+    return whole.substr(0, open) + tag + added + whole.substr(close);
+}
+
+SDL_Rect SpriteCache::cropOf(int width, int height, int part) {
+    if (!part) return {0, 0, width, height};
+    const int p = part - 1, x0 = p & 15, y0 = (p >> 4) & 15, x1 = (p >> 8) & 15, y1 = (p >> 12) & 15;
+    const int left = x0 * width / cutSteps, top = y0 * height / cutSteps;
+    return {left, top, x1 * width / cutSteps - left, y1 * height / cutSteps - top};
+}
+
+std::array<int, 3> SpriteCache::key(const Sprite& sprite, int width, int height, Part shown) const {
+    if (width * height <= smallestCut || sprite.uncut) return {width, height, 0};
+    // The eighths that hold the part shown and two texels around it, for filtering at its edges.
+    const auto steps = [](float a, float b, int n) {
+        const float lo = std::clamp((std::min(a, b) * n - 2) / n, 0.0f, 1.0f);
+        const float hi = std::clamp((std::max(a, b) * n + 2) / n, 0.0f, 1.0f);
+        const int first = std::min(static_cast<int>(std::floor(lo * cutSteps)), cutSteps - 1);
+        return std::pair{first, std::max(first + 1, static_cast<int>(std::ceil(hi * cutSteps)))};
+    };
+    const auto [x0, x1] = steps(shown.u0, shown.u1, width);
+    const auto [y0, y1] = steps(shown.v0, shown.v1, height);
+    if ((x1 - x0) * (y1 - y0) * 4 > cutSteps * cutSteps * 3) return {width, height, 0};
+    return {width, height, 1 + (x0 | y0 << 4 | x1 << 8 | y1 << 12)};
+}
+
 bool SpriteCache::has(const std::string& stem, float pixelWidth, float pixelHeight) const {
-    auto it = sprites_.find(stem);
-    if (it == sprites_.end()) return false;
-    if (it->second.missing) return true;
-    return heldFor(it->second.sizes, pixelWidth, pixelHeight) != it->second.sizes.end();
+    return has(stem, pixelWidth, pixelHeight, Part{});
 }
 
 SpriteCache::Image SpriteCache::get(const std::string& stem, float pixelWidth, float pixelHeight) {
+    return get(stem, pixelWidth, pixelHeight, Part{});
+}
+
+bool SpriteCache::has(const std::string& stem, float pixelWidth, float pixelHeight, Part shown) const {
+    auto it = sprites_.find(stem);
+    if (it == sprites_.end()) return false;
+    if (it->second.missing) return true;
+    const std::array<int, 3> wanted =
+        key(it->second, sizeStep(std::max(pixelWidth, 1.0f)), sizeStep(std::max(pixelHeight, 1.0f)), shown);
+    return heldFor(it->second.sizes, wanted, pixelWidth, pixelHeight) != it->second.sizes.end();
+}
+
+SpriteCache::Image SpriteCache::get(const std::string& stem, float pixelWidth, float pixelHeight, Part shown) {
     Sprite& sprite = sprites_[stem];
     if (sprite.missing) return placeholder();
     if (sprite.svg.empty() && !read(stem, sprite)) return placeholder();
-    const std::pair<int, int> size{sizeStep(std::max(pixelWidth, 1.0f)), sizeStep(std::max(pixelHeight, 1.0f))};
-    auto it = heldFor(sprite.sizes, pixelWidth, pixelHeight);
+    const std::array<int, 3> size =
+        key(sprite, sizeStep(std::max(pixelWidth, 1.0f)), sizeStep(std::max(pixelHeight, 1.0f)), shown);
+    auto it = heldFor(sprite.sizes, size, pixelWidth, pixelHeight);
     if (it == sprite.sizes.end()) {
+        // Large rasters of it not drawn in the last frames go first: a sprite whose size or part
+        // shown has changed (a camera easing to another size) does not hold both at once.
+        for (auto old = sprite.sizes.begin(); old != sprite.sizes.end();) {
+            const Image& i = old->second.image;
+            if (!old->second.slot.texture && i.texture && i.width * i.height >= smallestCut && old->second.lastFrame + 2 < frame_) {
+                release(old->second);
+                old = sprite.sizes.erase(old);
+            } else {
+                ++old;
+            }
+        }
         Texture made;
-        if (!rasterise(stem, sprite, size.first, size.second, made)) return placeholder();
+        if (!rasterise(stem, sprite, size[0], size[1], size[2], made)) return placeholder();
         it = sprite.sizes.emplace(size, std::move(made)).first;
         if (!it->second.opaque.empty()) it->second.image.opaque = &it->second.opaque;
     }
@@ -266,6 +347,7 @@ bool SpriteCache::read(const std::string& stem, Sprite& sprite) {
         log::warn("sprites: missing " + path);
         return false;
     }
+    sprite.uncut = cut(sprite.svg, 64, 64, {0, 0, 32, 32}).empty();
     return true;
 }
 
@@ -285,22 +367,23 @@ bool SpriteCache::smooth(const std::vector<Uint32>& pixels, int w, int h) {
     return true;
 }
 
-bool SpriteCache::rasterise(const std::string& stem, Sprite& sprite, int width, int height, Texture& made) {
+bool SpriteCache::rasterise(const std::string& stem, Sprite& sprite, int width, int height, int part, Texture& made) {
     made.lastFrame = frame_;
     Image& out = made.image;
     out = {};
     Raster r;
-    const bool keep = !cacheDirectory_.empty() && width * height >= smallestKept;
-    const std::string path = keep ? cachePath(stem, sprite, width, height) : "";
+    const SDL_Rect crop = cropOf(width, height, part);
+    const bool keep = !cacheDirectory_.empty() && crop.w * crop.h >= smallestKept;
+    const std::string path = keep ? cachePath(stem, sprite, width, height, part) : "";
     if (!keep || !load(path, r)) {
         // The package's copy where it has one (its name holds the SVG text's hash, so an edited sprite has
-        // none), else drawn from the SVG.
-        SDL_Surface* raw = keep ? shipped(stem, sprite, width, height) : nullptr;
+        // none), else drawn from the SVG: the whole, or only the part kept.
+        SDL_Surface* raw = keep ? shipped(stem, sprite, width, height, part) : nullptr;
         const bool drawn = !raw;
         if (drawn) {
-            const std::string svg = stretched(sprite.svg, width, height);
+            const std::string svg = part ? cut(sprite.svg, width, height, crop) : stretched(sprite.svg, width, height);
             SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-            raw = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
+            raw = rw && !svg.empty() ? IMG_LoadSizedSVG_RW(rw, crop.w, crop.h) : nullptr;
             if (rw) SDL_RWclose(rw);
         }
         // The rasteriser's RGBA bytes have alpha where ARGB has it: red and blue trade places as the
@@ -318,7 +401,7 @@ bool SpriteCache::rasterise(const std::string& stem, Sprite& sprite, int width, 
         if (drawn && keep && !exportDirectory_.empty()) {
             std::error_code error;
             std::filesystem::create_directories(exportDirectory_, error);
-            const std::string png = exportDirectory_ + "/" + rasterName(stem, sprite, width, height) + ".png";
+            const std::string png = exportDirectory_ + "/" + rasterName(stem, sprite, width, height, part) + ".png";
             if (IMG_SavePNG(surface, png.c_str()) != 0) log::warn("sprites: cannot write " + png + ": " + SDL_GetError());
         }
         // The box of the pixels that show, with one clear pixel around it so that filtering at its
@@ -398,11 +481,13 @@ bool SpriteCache::rasterise(const std::string& stem, Sprite& sprite, int width, 
         for (int y = 0; y + 1 < h; ++y)
             made.opaque[y] = {std::max(runs[y].first, runs[y + 1].first), std::min(runs[y].second, runs[y + 1].second)};
     }
-    const float fw = static_cast<float>(r.fullWidth), fh = static_cast<float>(r.fullHeight);
+    // Where the pixels lie in the whole picture (which a cut raster is a part of).
+    const float fw = static_cast<float>(r.fullWidth) * width / crop.w, fh = static_cast<float>(r.fullHeight) * height / crop.h;
+    const float left = static_cast<float>(crop.x + r.x0), top = static_cast<float>(crop.y + r.y0);
     out.texture = texture;
     out.width = w;
     out.height = h;
-    out.u0 = r.x0 / fw, out.v0 = r.y0 / fh, out.u1 = (r.x0 + w) / fw, out.v1 = (r.y0 + h) / fh;
+    out.u0 = left / fw, out.v0 = top / fh, out.u1 = (left + w) / fw, out.v1 = (top + h) / fh;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL2/SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -16,10 +17,12 @@ namespace velun {
 // Sprite textures rasterised from directory/<stem>.svg at the size they are drawn, each axis on its
 // own (a stretched sprite is rasterised stretched), rounded up to steps of a factor of about 1.41 so
 // that an easing scale does not re-rasterise every frame: a texture has at most twice the pixels
-// drawn. A size held already that is as large on each axis and has at most twice the pixels serves
-// too, so that a sprite shrunk a little is not made again. Each texture keeps only the part of the
-// picture that is not transparent (with a clear pixel around it), so empty margins cost neither
-// memory nor blending.
+// drawn. A size held already of the same part that is as large on each axis and has at most twice
+// the pixels serves too, so that a sprite shrunk a little is not made again. Each texture keeps only
+// the part of the picture that is not transparent (with a clear pixel around it), so empty margins
+// cost neither memory nor blending. A large sprite of which the screen shows a small part (a hill far
+// wider than the screen) is rasterised only around that part, in steps of an eighth of it, so that a
+// little motion does not rasterise it again.
 class SpriteCache {
 public:
     // With a cache directory, rasters of larger sprites are kept there between runs, under names
@@ -43,9 +46,16 @@ public:
         // so that filtering anywhere between them gives an opaque pixel; a > b where none is.
         const std::vector<std::pair<int, int>>* opaque = nullptr;
     };
-    // A texture with at least this many pixels across and down (capped at the largest step).
+    // The part of a sprite's unit square (u right, v down) that shows on the screen.
+    struct Part {
+        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    };
+    // A texture with at least this many pixels across and down (capped at the largest step), holding
+    // at least the part shown.
+    Image get(const std::string& stem, float pixelWidth, float pixelHeight, Part shown);
     Image get(const std::string& stem, float pixelWidth, float pixelHeight);
     // Whether get() would rasterise: the size is not held yet.
+    bool has(const std::string& stem, float pixelWidth, float pixelHeight, Part shown) const;
     bool has(const std::string& stem, float pixelWidth, float pixelHeight) const;
     // Lets go of sizes not drawn for a while.
     void endFrame();
@@ -58,6 +68,9 @@ public:
     // The SVG text with its root stretched to width x height, keeping the picture's view box; the
     // text as it stands when it has no size to stretch.
     static std::string stretched(const std::string& svg, int width, int height);
+    // The part of that picture at pixels crop (of width x height), on its own; empty when the
+    // picture cannot be cut (no view box or size, or lengths in percent, which a cut would change).
+    static std::string cut(const std::string& svg, int width, int height, SDL_Rect crop);
     // Whether no two neighbouring pixels differ by more than a few steps in any channel, colour
     // weighted by alpha: a picture without edges (a soft glow).
     static bool smooth(const std::vector<Uint32>& pixels, int w, int h);
@@ -74,21 +87,25 @@ private:
     };
     struct Sprite {
         bool missing = false;
+        bool uncut = false;  // its lengths in percent would change with a cut
         std::string svg;
-        std::map<std::pair<int, int>, Texture> sizes;
+        std::map<std::array<int, 3>, Texture> sizes;  // width, height and the part held (crop())
     };
     template <class Sizes>
-    static auto heldFor(Sizes& sizes, float pixelWidth, float pixelHeight);
+    static auto heldFor(Sizes& sizes, const std::array<int, 3>& wanted, float pixelWidth, float pixelHeight);
+    // The key of a size and the part of it to rasterise: its pixels, or all of it (0).
+    std::array<int, 3> key(const Sprite& sprite, int width, int height, Part shown) const;
+    static SDL_Rect cropOf(int width, int height, int part);
     bool read(const std::string& stem, Sprite& sprite);
-    bool rasterise(const std::string& stem, Sprite& sprite, int width, int height, Texture& out);
+    bool rasterise(const std::string& stem, Sprite& sprite, int width, int height, int part, Texture& out);
     // A kept raster's pixels (ARGB, the shown part only) and where they sit in the whole.
     struct Raster {
         int fullWidth = 0, fullHeight = 0, x0 = 0, y0 = 0, width = 0, height = 0;
         std::vector<Uint32> pixels;
     };
-    static std::string rasterName(const std::string& stem, const Sprite& sprite, int width, int height);
-    std::string cachePath(const std::string& stem, const Sprite& sprite, int width, int height) const;
-    SDL_Surface* shipped(const std::string& stem, const Sprite& sprite, int width, int height);
+    static std::string rasterName(const std::string& stem, const Sprite& sprite, int width, int height, int part);
+    std::string cachePath(const std::string& stem, const Sprite& sprite, int width, int height, int part) const;
+    SDL_Surface* shipped(const std::string& stem, const Sprite& sprite, int width, int height, int part);
     void dropShipped();
     bool load(const std::string& path, Raster& raster) const;
     void store(const std::string& path, const Raster& raster) const;

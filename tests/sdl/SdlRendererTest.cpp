@@ -525,6 +525,65 @@ TEST_F(KeptFrameTest, CutPlacesOnGlGiveTheWholeFramesPicture) {
     }
 }
 
+// Something drifting by less than a pixel a frame is held where it was drawn until it has gone a
+// whole pixel: the frames between change nothing and are not presented, a frame that steps shows it
+// exactly where that frame has it, a frame drawn again whole shows what the screen shows, and once
+// it stops it comes to rest exactly where it is. Motion of a pixel or more a frame, and changes of
+// colour, are drawn on every frame.
+TEST_F(KeptFrameTest, SlowMotionStepsWholePixelsAndRestsWhereItIs) {
+    const auto at = [](float x, float turn, float alpha) {
+        DrawFrame f;
+        f.camera.background = background;
+        f.camera.orthoSize = 5;
+        DrawItem blob = shots::sprite("blob", {}, {1.5f, 1.8f}, {1, 0.5f, 0.2f, alpha}, 1);
+        blob.transform = shots::placed({x, 0.5f, 0}, turn);
+        f.world.push_back(blob);
+        f.world.push_back(shots::sprite("square", {0, -1.5f, 0}, {1, 1}, {0.3f, 0.3f, 0.9f, 1}, 0));
+        return f;
+    };
+    const auto picture = [](Target& t) {
+        SDL_RenderFlush(t.renderer.get());
+        return std::shared_ptr<SDL_Surface>(SDL_DuplicateSurface(t.surface.get()), SDL_FreeSurface);
+    };
+    struct Case {
+        const char* what;
+        float step, turn, fade;  // a frame's move in units (20 pixels a unit), turn in degrees, fading
+        int drawnOf10;           // frames drawn of the ten that move
+    };
+    for (const Case c : {Case{"drifting 0.3 px a frame", 0.015f, 0, 0, 2}, Case{"turning slowly", 0, 1, 0, 3},
+                         Case{"moving 1.2 px a frame", 0.06f, 0, 0, 10}, Case{"fading", 0, 0, 0.03f, 10}}) {
+        SCOPED_TRACE(c.what);
+        Target kept = make(), whole = make(), shown = make();
+        // The first frame goes straight to the screen; the kept picture starts with the second.
+        ASSERT_TRUE(kept.drawer->drawChanges(at(0, 0, 1)));
+        ASSERT_TRUE(kept.drawer->drawChanges(at(0, 0, 1)));
+        std::shared_ptr<SDL_Surface> lastDrawn = picture(kept);
+        int drawn = 0;
+        for (int n = 1; n <= 10; ++n) {
+            SCOPED_TRACE("frame " + std::to_string(n));
+            const DrawFrame f = at(c.step * n, c.turn * n, 1 - c.fade * n);
+            if (kept.drawer->drawChanges(f)) {
+                ++drawn;
+                whole.drawer->draw(f);
+                // Where it steps, it is exactly where this frame has it.
+                EXPECT_EQ(differingPixels(picture(kept).get(), picture(whole).get()), 0);
+                lastDrawn = picture(kept);
+            } else {
+                EXPECT_EQ(differingPixels(picture(kept).get(), lastDrawn.get()), 0);
+            }
+            // Drawn again whole (a screenshot of the screen), the frame looks as the screen does.
+            kept.drawer->draw(f);
+            EXPECT_EQ(differingPixels(picture(kept).get(), lastDrawn.get()), 0);
+        }
+        EXPECT_EQ(drawn, c.drawnOf10);
+        // At rest it is drawn exactly where it is, within a quarter of a second.
+        const DrawFrame last = at(c.step * 10, c.turn * 10, 1 - c.fade * 10);
+        for (int n = 0; n < 15; ++n) kept.drawer->drawChanges(last);
+        shown.drawer->draw(last);
+        EXPECT_EQ(differingPixels(picture(kept).get(), picture(shown).get()), 0);
+    }
+}
+
 // Two opaque halves that meet in the middle hide all that is drawn before them, which is neither
 // drawn nor rasterised until asked for; what comes after them is drawn.
 TEST_F(KeptFrameTest, WhatOpaqueSpritesCoveringTheScreenHideIsNotDrawn) {

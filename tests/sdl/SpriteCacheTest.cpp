@@ -5,6 +5,9 @@
 
 #include <unistd.h>
 
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -236,6 +239,95 @@ TEST(SpriteCacheStretch, TheRootTakesTheSizeAndKeepsItsViewBox) {
         {R"(<svgx/>)", R"(<svgx/>)"},
     };
     for (const Case& c : cases) EXPECT_EQ(SpriteCache::stretched(c.svg, 30, 90), c.expected) << c.svg;
+}
+
+// A cut of a picture, rasterised, has the pixels the whole picture has there; a picture that cannot
+// be cut as it stands (lengths in percent, no size) is not.
+TEST(SpriteCacheCut, APartHasTheWholePicturesPixels) {
+    std::ifstream in(shots::fixtureSprites() + "/blob.svg");
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto rasterise = [](const std::string& text, int w, int h) {
+        SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+        SDL_Surface* raw = IMG_LoadSizedSVG_RW(rw, w, h);
+        SDL_RWclose(rw);
+        std::shared_ptr<SDL_Surface> s(raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr,
+                                       SDL_FreeSurface);
+        if (raw) SDL_FreeSurface(raw);
+        return s;
+    };
+    const int width = 1258, height = 1779;
+    const auto whole = rasterise(SpriteCache::stretched(svg, width, height), width, height);
+    ASSERT_TRUE(whole);
+    for (const SDL_Rect crop : {SDL_Rect{0, 0, 157, 222}, SDL_Rect{471, 667, 315, 444}, SDL_Rect{1100, 1556, 158, 223},
+                                SDL_Rect{0, 889, 1258, 222}}) {
+        SCOPED_TRACE(std::to_string(crop.x) + "," + std::to_string(crop.y));
+        const auto part = rasterise(SpriteCache::cut(svg, width, height, crop), crop.w, crop.h);
+        ASSERT_TRUE(part);
+        ASSERT_EQ(part->w, crop.w);
+        ASSERT_EQ(part->h, crop.h);
+        int worst = 0;
+        for (int y = 0; y < crop.h; ++y)
+            for (int x = 0; x < crop.w; ++x) {
+                const Uint32 p = static_cast<const Uint32*>(part->pixels)[y * part->pitch / 4 + x];
+                const Uint32 q = static_cast<const Uint32*>(whole->pixels)[(crop.y + y) * whole->pitch / 4 + crop.x + x];
+                for (int shift : {0, 8, 16, 24})
+                    worst = std::max(worst, std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)));
+            }
+        EXPECT_LE(worst, 4);  // anti-aliasing rounds a few steps apart at the edges
+    }
+    EXPECT_EQ(SpriteCache::cut(R"(<svg width="64" height="64"><rect width="50%" height="10"/></svg>)", 128, 128, {0, 0, 64, 64}), "");
+    EXPECT_EQ(SpriteCache::cut(R"(<svg><rect width="5" height="10"/></svg>)", 128, 128, {0, 0, 64, 64}), "");
+    EXPECT_NE(SpriteCache::cut(R"(<svg width="64" height="64"><rect width="5" height="10"/></svg>)", 128, 128, {0, 0, 64, 64}), "");
+}
+
+// A sprite drawn far larger than the screen (a hill) is rasterised only around the part that shows,
+// in eighths of it, so a little motion keeps its raster; one the screen shows most of is whole.
+TEST_F(SpriteCacheTest, AHugeSpriteIsRasterisedOnlyAroundThePartShown) {
+    const SpriteCache::Image whole = cache->get("blob", 1200, 1700);  // 1258 x 1779
+    struct Case {
+        const char* what;
+        SpriteCache::Part shown;
+        bool cut;
+    };
+    for (const Case c : {Case{"its left edge", {-0.5f, 0.45f, 0.05f, 0.5f}, true}, Case{"its middle", {0.45f, 0.4f, 0.55f, 0.5f}, true},
+                         Case{"a strip across", {0, 0.6f, 1, 0.7f}, true}, Case{"most of it", {0.05f, 0.1f, 0.95f, 0.9f}, false}}) {
+        SCOPED_TRACE(c.what);
+        const SpriteCache::Image part = cache->get("blob", 1200, 1700, c.shown);
+        ASSERT_NE(part.texture, nullptr);
+        if (!c.cut) {
+            EXPECT_EQ(part.texture, whole.texture);
+            continue;
+        }
+        EXPECT_LT(part.width * part.height * 3, whole.width * whole.height);
+        // It holds all of the part shown that the whole holds.
+        EXPECT_LE(part.u0, std::max(c.shown.u0, whole.u0) + 1e-4f);
+        EXPECT_LE(part.v0, std::max(c.shown.v0, whole.v0) + 1e-4f);
+        EXPECT_GE(part.u1, std::min(c.shown.u1, whole.u1) - 1e-4f);
+        EXPECT_GE(part.v1, std::min(c.shown.v1, whole.v1) - 1e-4f);
+        // Moved a little, it is the same raster.
+        const SpriteCache::Part moved{c.shown.u0 + 0.002f, c.shown.v0 - 0.002f, c.shown.u1 + 0.002f, c.shown.v1 - 0.002f};
+        EXPECT_EQ(cache->get("blob", 1200, 1700, moved).texture, part.texture);
+    }
+}
+
+// A large raster not drawn for a few frames goes when another of the same sprite is made (a camera
+// easing to a new size does not hold both); two drawn on the same frames both stay.
+TEST_F(SpriteCacheTest, ALargeRasterGivesWayToItsSuccessor) {
+    const SpriteCache::Part left{0, 0.3f, 1, 0.45f}, right{0, 0.55f, 1, 0.7f};  // strips across, a quarter of it
+    cache->get("blob", 1200, 1700, left);
+    cache->get("blob", 1200, 1700, right);
+    cache->endFrame();
+    cache->get("blob", 1200, 1700, left);
+    cache->get("blob", 1200, 1700, right);
+    EXPECT_EQ(cache->textureCount(), 2u);
+    for (int frame = 0; frame < 3; ++frame) {
+        cache->get("blob", 1200, 1700, right);
+        cache->endFrame();
+    }
+    cache->get("blob", 800, 1100, right);  // the one drawn lately stays, the other goes
+    EXPECT_EQ(cache->textureCount(), 2u);
+    cache->get("blob", 100, 100);  // small ones take nothing away
+    EXPECT_EQ(cache->textureCount(), 3u);
 }
 
 TEST_F(SpriteCacheTest, UnusedSizesAreLetGoAndMadeAgainWhenNeeded) {
