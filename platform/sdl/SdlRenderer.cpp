@@ -267,6 +267,14 @@ void SdlRenderer::prepare(const DrawFrame& frame, bool again) {
     const auto itemAt = [&](size_t k) -> const DrawItem& {
         return k < order_.size() ? frame.world[order_[k]] : frame.canvas[k - order_.size()];
     };
+    // Every size this frame draws is marked first, so that one no longer drawn goes before a new one is made.
+    for (size_t k = 0; k < count; ++k) {
+        const DrawItem& item = itemAt(k);
+        if (item.kind != DrawKind::Sprite || item.sprite.empty() || item.width == 0 || item.height == 0) continue;
+        const Affine s = (k < order_.size() ? world : canvas).then(item.transform);
+        sprites_.want(item.sprite, std::fabs(item.width) * std::hypot(s.a, s.b), std::fabs(item.height) * std::hypot(s.c, s.d),
+                      shownPart(item, s));
+    }
     // The top, middle and bottom rows first: on most frames one of them is not covered, and the
     // rest need not be looked at.
     const std::vector<int> probes{0, height / 2, height - 1};

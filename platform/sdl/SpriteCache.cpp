@@ -305,6 +305,16 @@ bool SpriteCache::has(const std::string& stem, float pixelWidth, float pixelHeig
     return heldFor(it->second.sizes, wanted, pixelWidth, pixelHeight) != it->second.sizes.end();
 }
 
+void SpriteCache::want(const std::string& stem, float pixelWidth, float pixelHeight, Part shown) {
+    wantedFrame_ = frame_;
+    auto it = sprites_.find(stem);
+    if (it == sprites_.end() || it->second.missing) return;
+    const std::array<int, 3> wanted =
+        key(it->second, sizeStep(std::max(pixelWidth, 1.0f)), sizeStep(std::max(pixelHeight, 1.0f)), shown);
+    const auto held = heldFor(it->second.sizes, wanted, pixelWidth, pixelHeight);
+    if (held != it->second.sizes.end()) held->second.lastFrame = frame_;
+}
+
 SpriteCache::Image SpriteCache::get(const std::string& stem, float pixelWidth, float pixelHeight, Part shown) {
     Sprite& sprite = sprites_[stem];
     if (sprite.missing) return placeholder();
@@ -313,11 +323,12 @@ SpriteCache::Image SpriteCache::get(const std::string& stem, float pixelWidth, f
         key(sprite, sizeStep(std::max(pixelWidth, 1.0f)), sizeStep(std::max(pixelHeight, 1.0f)), shown);
     auto it = heldFor(sprite.sizes, size, pixelWidth, pixelHeight);
     if (it == sprite.sizes.end()) {
-        // Large rasters of it not drawn in the last frames go first: a sprite whose size or part
-        // shown has changed (a camera easing to another size) does not hold both at once.
+        // Large rasters of it not drawn in the last frames, nor wanted in this one, go first: a sprite
+        // whose size or part shown has changed (a camera easing to another size) does not hold both at once.
         for (auto old = sprite.sizes.begin(); old != sprite.sizes.end();) {
             const Image& i = old->second.image;
-            if (!old->second.slot.texture && i.texture && i.width * i.height >= smallestCut && old->second.lastFrame + 2 < frame_) {
+            const bool stale = old->second.lastFrame + 2 < frame_ || (wantedFrame_ == frame_ && old->second.lastFrame < frame_);
+            if (!old->second.slot.texture && i.texture && i.width * i.height >= smallestCut && stale) {
                 release(old->second);
                 old = sprite.sizes.erase(old);
             } else {

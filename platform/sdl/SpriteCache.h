@@ -57,6 +57,10 @@ public:
     // Whether get() would rasterise: the size is not held yet.
     bool has(const std::string& stem, float pixelWidth, float pixelHeight, Part shown) const;
     bool has(const std::string& stem, float pixelWidth, float pixelHeight) const;
+    // Marks the size held for this draw as used in this frame, rasterising nothing: a frame's sizes
+    // marked before it draws, a large raster not among them goes before a new size of its sprite is
+    // made, so that the two are not held at once (the whole view shrinking as a banner comes).
+    void want(const std::string& stem, float pixelWidth, float pixelHeight, Part shown);
     // Lets go of sizes not drawn for a while.
     void endFrame();
     size_t textureCount() const;
@@ -121,6 +125,7 @@ private:
     std::unordered_map<std::string, Sprite> sprites_;
     SDL_Texture* placeholder_ = nullptr;
     uint64_t frame_ = 0;
+    uint64_t wantedFrame_ = ~uint64_t{0};  // the frame whose sizes want() has marked
 };
 
 }  // namespace velun

@@ -20,24 +20,31 @@ size_t TextureAtlas::pageCount() const {
 }
 
 // Shelves of rows: a picture goes on the lowest shelf tall enough that wastes little height, at
-// the first free place wide enough; otherwise on a new shelf above the others.
+// the first free place wide enough; otherwise on a new shelf above the others, or, with no rows left
+// for one, on the lowest shelf tall enough at all: some height wasted costs less than a new page.
 bool TextureAtlas::place(Page& page, int w, int h, int& shelf, int& x) {
     int best = -1;
     size_t bestSpan = 0;
-    for (size_t s = 0; s < page.shelves.size(); ++s) {
-        const Shelf& sh = page.shelves[s];
-        if (sh.height < h || sh.height > h + h / 4 + 4) continue;
-        if (best >= 0 && sh.height >= page.shelves[static_cast<size_t>(best)].height) continue;
-        for (size_t k = 0; k < sh.free.size(); ++k)
-            if (sh.free[k].width >= w) {
-                best = static_cast<int>(s);
-                bestSpan = k;
-                break;
-            }
+    const auto lowest = [&](int tallest) {
+        for (size_t s = 0; s < page.shelves.size(); ++s) {
+            const Shelf& sh = page.shelves[s];
+            if (sh.height < h || sh.height > tallest) continue;
+            if (best >= 0 && sh.height >= page.shelves[static_cast<size_t>(best)].height) continue;
+            for (size_t k = 0; k < sh.free.size(); ++k)
+                if (sh.free[k].width >= w) {
+                    best = static_cast<int>(s);
+                    bestSpan = k;
+                    break;
+                }
+        }
+    };
+    lowest(h + h / 4 + 4);
+    const int height = std::min(pageSize_, (h + 3) / 4 * 4);
+    if (best < 0 && page.top + height > pageSize_) {
+        lowest(pageSize_);
+        if (best < 0) return false;
     }
     if (best < 0) {
-        const int height = std::min(pageSize_, (h + 3) / 4 * 4);
-        if (page.top + height > pageSize_) return false;
         page.shelves.push_back({page.top, height, {{0, pageSize_}}});
         page.top += height;
         best = static_cast<int>(page.shelves.size()) - 1;

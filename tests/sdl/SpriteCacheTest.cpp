@@ -330,6 +330,24 @@ TEST_F(SpriteCacheTest, ALargeRasterGivesWayToItsSuccessor) {
     EXPECT_EQ(cache->textureCount(), 3u);
 }
 
+// With the frame's sizes marked before it draws, a large raster drawn on the last frame but not
+// wanted in this one goes before its successor is made (the whole view shrinking as a banner comes:
+// both at once would be the menu's peak of memory); one still wanted stays, and marking makes nothing.
+TEST_F(SpriteCacheTest, ALargeRasterNotWantedGoesBeforeItsSuccessorIsMade) {
+    const SpriteCache::Part left{0, 0.3f, 1, 0.45f}, right{0, 0.55f, 1, 0.7f};
+    cache->get("blob", 1200, 1700, left);
+    cache->get("blob", 1200, 1700, right);
+    cache->endFrame();
+    cache->want("blob", 1100, 1600, left);  // held: the size drawn stands for it
+    cache->want("blob", 800, 1100, right);  // not held: nothing made yet
+    cache->want("square", 30, 30, {});      // never drawn
+    EXPECT_EQ(cache->textureCount(), 2u);
+    cache->get("blob", 800, 1100, right);
+    EXPECT_EQ(cache->textureCount(), 2u);  // the old right strip went, the left one is wanted
+    EXPECT_TRUE(cache->has("blob", 1100, 1600, left));
+    EXPECT_FALSE(cache->has("blob", 1200, 1700, right));
+}
+
 TEST_F(SpriteCacheTest, UnusedSizesAreLetGoAndMadeAgainWhenNeeded) {
     cache->get("square", 30, 30);
     cache->get("blob", 30, 30);

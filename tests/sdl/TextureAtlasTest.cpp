@@ -90,5 +90,20 @@ TEST_F(TextureAtlasTest, RoomIsLimitedAndGivenBack) {
     EXPECT_EQ(atlas.bytes(), 64u * 64 * 4);
 }
 
+// Shelves of many heights can take every row of a page with room left on them: a picture then
+// goes on a taller shelf rather than on a new page (a whole page's memory).
+TEST_F(TextureAtlasTest, WithNoRowsLeftAPictureTakesATallerShelf) {
+    TextureAtlas atlas(renderer.get(), 128, 2);
+    for (const int h : {60, 40, 14}) {  // shelves 64, 44 and 16 high: 124 rows taken
+        const auto strip = picture(10, h, static_cast<Uint32>(h));
+        ASSERT_NE(atlas.add(strip.data(), 10, h).texture, nullptr) << h;
+    }
+    const auto tiny = picture(4, 4, 3);
+    const TextureAtlas::Slot slot = atlas.add(tiny.data(), 4, 4);
+    ASSERT_NE(slot.texture, nullptr);
+    EXPECT_EQ(atlas.pageCount(), 1u);
+    EXPECT_LT(slot.uv.y * 128, 124);
+}
+
 }  // namespace
 }  // namespace velun
