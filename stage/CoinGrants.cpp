@@ -1,10 +1,7 @@
 #include "stage/CoinGrants.h"
 
 #include <algorithm>
-#include <map>
-#include <memory>
 
-#include "platform/Log.h"
 #include "stage/DataRows.h"
 
 namespace velun {
@@ -54,20 +51,7 @@ CoinGrants CoinGrants::load(const std::string& file) {
     return table;
 }
 
-const CoinGrants& CoinGrants::of(const std::string& dataDir) {
-    static std::map<std::string, std::unique_ptr<CoinGrants>> loaded;
-    std::unique_ptr<CoinGrants>& slot = loaded[dataDir];
-    if (!slot) {
-        slot = std::make_unique<CoinGrants>();
-        try {
-            *slot = load(dataDir + "/" + kFile);
-        } catch (const DataError& e) {
-            slot->loadError_ = std::string("coin grants: ") + e.what();
-            log::error(slot->loadError_);
-        }
-    }
-    return *slot;
-}
+const CoinGrants& CoinGrants::of(const std::string& dataDir) { return loadedTable<CoinGrants>(dataDir, "coin grants"); }
 
 const CoinGrant* CoinGrants::find(CoinSource source, int coins) const {
     for (const CoinGrant& g : rows_)

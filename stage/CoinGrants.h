@@ -33,6 +33,8 @@ public:
 
 private:
     std::string loadError_;
+    template <class Table>
+    friend const Table& loadedTable(const std::string& dataDir, const char* what);
     std::vector<CoinGrant> rows_;
 };
 

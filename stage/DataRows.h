@@ -1,9 +1,12 @@
 #pragma once
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ClassRegistry.h"
 #include "platform/Json.h"
+#include "platform/Log.h"
 #include "platform/SceneLoader.h"
 
 namespace velun {
@@ -49,6 +52,24 @@ std::vector<Row> readDataRows(const std::string& file, const std::string& listNa
         }
     }
     return rows;
+}
+
+// A data folder's table, read once on first ask. A fault leaves an empty table that says why
+// (`loadError()`), so that the start can refuse to go on with it.
+template <class Table>
+const Table& loadedTable(const std::string& dataDir, const char* what) {
+    static std::map<std::string, std::unique_ptr<Table>> loaded;
+    std::unique_ptr<Table>& slot = loaded[dataDir];
+    if (!slot) {
+        slot = std::make_unique<Table>();
+        try {
+            *slot = Table::load(dataDir + "/" + Table::kFile);
+        } catch (const DataError& e) {
+            slot->loadError_ = std::string(what) + ": " + e.what();
+            log::error(slot->loadError_);
+        }
+    }
+    return *slot;
 }
 
 }  // namespace velun

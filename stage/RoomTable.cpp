@@ -1,12 +1,9 @@
 #include "stage/RoomTable.h"
 
 #include <algorithm>
-#include <map>
-#include <memory>
 
 #include "platform/Component.h"
 #include "platform/Engine.h"
-#include "platform/Log.h"
 #include "platform/ProfileStore.h"
 #include "stage/DataRows.h"
 #include "stage/ProfileKeys.h"
@@ -43,20 +40,7 @@ RoomTable RoomTable::load(const std::string& file) {
     return table;
 }
 
-const RoomTable& RoomTable::of(const std::string& dataDir) {
-    static std::map<std::string, std::unique_ptr<RoomTable>> loaded;
-    std::unique_ptr<RoomTable>& slot = loaded[dataDir];
-    if (!slot) {
-        slot = std::make_unique<RoomTable>();
-        try {
-            *slot = load(dataDir + "/" + kFile);
-        } catch (const DataError& e) {
-            slot->loadError_ = std::string("rooms: ") + e.what();
-            log::error(slot->loadError_);
-        }
-    }
-    return *slot;
-}
+const RoomTable& RoomTable::of(const std::string& dataDir) { return loadedTable<RoomTable>(dataDir, "rooms"); }
 
 const RoomRules* RoomTable::find(std::string_view name) const {
     for (const RoomRules& r : rows_)
